@@ -1,0 +1,149 @@
+#pragma once
+// NTX index files: one B-tree per file in the layout other xBase tools read (1024-byte pages,
+// byte offsets as page references, keys in interior pages are real entries).
+//
+// Promises: every file we write is ordered by (key, record number), with equal keys in
+// ascending record order; the offsets table of every page is a full permutation; no interior
+// page is left with 0 keys; every update bumps the version counter under the index lock. A
+// new index is built by sorting, under a temporary name renamed into place when complete.
+// Reading tolerates foreign files (equal keys in any order, pages below half full, permuted
+// slots) and turns damage (offsets out of range, cycles, unsupported flags) into a kirav::Error
+// naming the file. Keys compare as unsigned bytes over the key length (CP1250 byte order).
+//
+// Locks (classic scheme): the share-mode byte 0x7FFFFFFF is held shared or exclusive for the
+// life of an open; the index byte 1,000,000,000 is held shared for one read operation and
+// exclusive for one update. Cached pages are dropped when the header's version or root moved.
+//
+// Needs: sysio (files, OFD locks, fault switch). Knows nothing of tables: keys arrive as bytes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/date.h"
+
+namespace kirav::xbase {
+
+// ---- Key bytes for each key type ------------------------------------------------------------
+namespace ntxkey {
+// A C field (or a seek text): blank padded or cut to width.
+std::string character(std::string_view bytes, size_t width);
+// "YYYYMMDD"; the empty date is 8 blanks and sorts first.
+std::string date(const Date& d);
+// An N field of width/decimals: the field form with leading blanks as '0', negative numbers
+// digit-transformed so that they sort below positives in numeric order. A value that does not
+// fit the width gives width '*' (as the field would hold).
+std::string number(int64_t value, int width, int decimals);
+// The same from the field's stored text (right aligned, blanks for an empty field).
+std::string numberFromField(std::string_view field);
+// 'T' or 'F'.
+std::string logical(bool value);
+// STRZERO(value, width): digits with leading zeros, for character keys built from numbers.
+std::string strZero(int64_t value, int width);
+}  // namespace ntxkey
+
+// ---- Building a new index -------------------------------------------------------------------
+struct NtxSpec {
+  std::string expression;  // header text, upper case, no blanks ("VEZA", "VRSTA+GRUPA")
+  size_t keyLength = 0;    // 1..250
+  int decimals = 0;        // of a numeric key
+};
+
+// (key, record number) entries in one flat buffer: millions of keys without millions of
+// strings.
+class NtxKeys {
+ public:
+  explicit NtxKeys(size_t keyLength) : keyLength_(keyLength) {}
+  void reserve(size_t count);
+  // Adds an entry and returns its keyLength key bytes (pre-filled with blanks) to fill in.
+  char* add(uint32_t recno);
+  // Adds an entry with the key blank padded or cut to keyLength.
+  void add(std::string_view key, uint32_t recno);
+
+  size_t size() const { return recnos_.size(); }
+  size_t keyLength() const { return keyLength_; }
+  std::string_view key(size_t i) const { return {keys_.data() + i * keyLength_, keyLength_}; }
+  uint32_t recno(size_t i) const { return recnos_[i]; }
+  // Ordered by (key, record number); returns the entry indexes in that order.
+  std::vector<uint32_t> sortedOrder() const;
+
+ private:
+  size_t keyLength_;
+  std::string keys_;
+  std::vector<uint32_t> recnos_;
+};
+
+// Writes a complete index at path (replacing any file there) from the entries, built bottom-up
+// from the sorted list. The file is written under a temporary name in the same folder, synced
+// and renamed into place, so a crash leaves the old file, the new one, or none. The caller
+// holds the table exclusively meanwhile. Throws Error.
+void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys);
+
+// ---- An open index --------------------------------------------------------------------------
+struct NtxEntry {
+  std::string key;  // keyLength bytes
+  uint32_t recno = 0;
+  bool operator==(const NtxEntry&) const = default;
+};
+
+struct NtxSeekResult {
+  bool found = false;             // the entry's key starts with the whole search value
+  std::optional<NtxEntry> entry;  // first entry with key >= value; empty past the end
+};
+
+class NtxIndex {
+ public:
+  enum class Mode { Shared, Exclusive };
+
+  // Opens an existing index; nullptr when the share-mode byte is held in a conflicting mode
+  // (busy). Throws Error for a missing, unreadable or damaged file or unsupported flags.
+  static std::unique_ptr<NtxIndex> open(const std::string& path, Mode mode);
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::string& path() const;
+  const std::string& expression() const;
+  size_t keyLength() const;
+  int decimals() const;
+  bool exclusive() const;
+  // False for files whose flags we read but never write (extended locking, unique).
+  bool writable() const;
+
+  // Navigation in (key, record number) order. Stateless: next/prev start from a known entry
+  // (which need not be in the index any more) and return the neighbour, empty at the ends.
+  std::optional<NtxEntry> first();
+  std::optional<NtxEntry> last();
+  std::optional<NtxEntry> next(std::string_view key, uint32_t recno);
+  std::optional<NtxEntry> prev(std::string_view key, uint32_t recno);
+  // First entry whose key >= value, comparing only value.size() bytes (a partial key; a value
+  // longer than the key is cut).
+  NtxSeekResult seek(std::string_view value);
+  // Every entry from the first key >= from (from empty: from the start), in order, under one
+  // read lock; visit returns false to stop.
+  void walk(std::string_view from,
+            const std::function<bool(std::string_view key, uint32_t recno)>& visit);
+  uint64_t count();
+
+  // Updates, each under the index write lock with the version counter bumped. Keys are blank
+  // padded or cut to the key length. remove returns false when the entry is not there.
+  void insert(std::string_view key, uint32_t recno);
+  bool remove(std::string_view key, uint32_t recno);
+  // remove(oldKey) + insert(newKey) as one update; nothing happens when the keys are equal.
+  void update(std::string_view oldKey, std::string_view newKey, uint32_t recno);
+
+  // Walks the whole tree checking the layout (tests, integrity checks); throws Error naming
+  // the file at the first fault.
+  void verify();
+
+  struct Impl;
+
+ private:
+  explicit NtxIndex(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kirav::xbase
