@@ -8,7 +8,7 @@
 
 #include "platform/print/page_layout.h"
 #include "platform/print/text_printer.h"
-#include "../support/tempdir.h"
+#include "support/tempdir.h"
 
 namespace kirav::print {
 namespace {

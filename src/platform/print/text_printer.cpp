@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/print/text_lines.h"
+#include "platform/screen/fonts.h"
 
 namespace kirav::print {
 
 QFont textFont(const QString& family, double pointSize) {
-  // The faces the program names do not exist on Linux; the metric twin takes their place.
-  QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"));
+  screen::installFontSubstitutions();
   QFont font(family);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
