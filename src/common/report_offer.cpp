@@ -1,0 +1,33 @@
+#include "common/report_offer.h"
+
+#include <exception>
+
+#include "platform/print/preview.h"
+#include "platform/print/print_choice.h"
+#include "platform/print/viewer.h"
+#include "platform/screen/screen.h"
+
+namespace kirav::common {
+
+bool choosesScreen(const QString& STAMPA) { return STAMPA.startsWith(QLatin1String("NE")); }
+
+void offerReport(const std::string& file, const QString& title, const ReportViewer& viewer) {
+  QString STAMPA;
+  while (print::STAMPA_1(title, STAMPA)) {
+    try {
+      if (!choosesScreen(STAMPA)) {
+        print::ETXTFILE2FASTREPORT(file, QString(), 1, QStringLiteral("Consolas"), 9,
+                                   QStringLiteral("P"));
+      } else if (viewer.kind == ReportViewer::Kind::Notepad2) {
+        print::NOTEPAD2(file, QStringLiteral("FULL"), viewer.width);
+      } else {
+        print::NO2(file, viewer.width);
+      }
+    } catch (const std::exception& e) {
+      screen::current().box(screen::BoxKind::Error, QString::fromLocal8Bit(e.what()),
+                            QStringLiteral("STOP"));
+    }
+  }
+}
+
+}  // namespace kirav::common
