@@ -1,5 +1,7 @@
 #include "platform/screen/screen.h"
 
+#include <QRegularExpression>
+
 #include "platform/xbase/error.h"
 
 namespace kirav::screen {
@@ -13,5 +15,11 @@ Screen& current() {
 }
 
 void install(Screen* screen) { gScreen = screen; }
+
+QStringList boxLines(BoxKind kind, const QString& text) {
+  static const QRegularExpression withSemicolon(QStringLiteral("\r\n|\r|\n|;"));
+  static const QRegularExpression breaksOnly(QStringLiteral("\r\n|\r|\n"));
+  return text.split(kind == BoxKind::Plain ? breaksOnly : withSemicolon);
+}
 
 }  // namespace kirav::screen

@@ -1,0 +1,24 @@
+#pragma once
+// The rules an entry field applies to what was typed, shared by the Qt and the scripted screen
+// so that tests meet the same refusals as the user.
+#include <QString>
+
+#include "platform/screen/screen.h"
+
+namespace kirav::screen {
+
+struct FieldCheck {
+  QString value;  // the accepted value: text in NFC, a number trimmed, a date "dd.mm.yyyy"
+  QString error;  // "" when accepted, else the message the entry shows
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Text: NFC, then every character must exist in CP1250 (no control characters) and the text
+// must fit the width. Number: a number the picture can show, with at most its decimals.
+// Date: "dd.mm.yyyy" of a real day, or the empty date ("  .  .    ").
+FieldCheck checkEntryField(const EntryField& field, const QString& typed);
+
+// The decimals a number picture carries ("999,999.99" -> 2, "99" -> 0).
+int pictureDecimals(const QString& picture);
+
+}  // namespace kirav::screen

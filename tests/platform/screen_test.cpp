@@ -1,0 +1,306 @@
+// The screen seam: the scripted screen's script and record, and each Qt box shown offscreen
+// through a runner that reads the live dialog and presses its buttons.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/screen/entry.h"
+#include "platform/screen/qt_screen.h"
+#include "support/scripted_screen.h"
+
+namespace kirav {
+namespace {
+
+using screen::BoxKind;
+using screen::Entry;
+using screen::EntryField;
+using screen::FieldType;
+using screen::PrintChoice;
+using test::ScriptedScreen;
+
+// A window for run(): a dialog with one button "exit" that rejects and one "take" that accepts.
+class TwoButtonWindow : public screen::ModalWindow {
+ public:
+  QString kind() const override { return QStringLiteral("dialog"); }
+  QString title() const override { return QStringLiteral("PROZOR"); }
+  QDialog* build(QWidget* parent) override {
+    auto* d = new QDialog(parent);
+    d->setWindowTitle(title());
+    auto* take = new QPushButton(QStringLiteral("Uzmi"), d);
+    take->setObjectName(QStringLiteral("take"));
+    QObject::connect(take, &QPushButton::clicked, d, &QDialog::accept);
+    built++;
+    return d;
+  }
+  int built = 0;
+};
+
+TEST(ScriptedScreen, AnswersInOrderAndRecordsEveryCall) {
+  ScriptedScreen s;
+  s.yes().no().enter(QStringLiteral("Petar")).password(QStringLiteral("tajna"))
+      .choose(PrintChoice::Print).cancel();
+  auto& scr = screen::current();
+  EXPECT_EQ(&scr, &s);
+  scr.box(BoxKind::Information, QStringLiteral("SNIMLJENO"), QStringLiteral("OK"));
+  EXPECT_TRUE(scr.question(QStringLiteral("Brisanje;deteta?"), QStringLiteral("PITANJE")));
+  EXPECT_FALSE(scr.question(QStringLiteral("Još jednom?"), QStringLiteral("PITANJE")));
+  const Entry name{QStringLiteral("UPIS"), QStringLiteral("Ime"), {EntryField{}}};
+  EXPECT_EQ(scr.entry(name), QStringList{QStringLiteral("Petar")});
+  EXPECT_EQ(scr.password(QStringLiteral("Šifra"), QStringLiteral("NIVO 1")),
+            QStringLiteral("tajna"));
+  EXPECT_EQ(scr.printChoice(QStringLiteral("IZVEŠTAJ")), PrintChoice::Print);
+  EXPECT_EQ(scr.entry(name), std::nullopt);
+  scr.busyOn(QStringLiteral("INDEKSIRANJE"));
+  scr.progressOpen(3);
+  scr.progressStep(QStringLiteral("3|1"));
+  scr.progressClose();
+  scr.busyOff(QStringLiteral("GOTOVO"));
+  scr.beep(500);
+  scr.box(BoxKind::TableBusy, QStringLiteral("KARTON"), {});
+  EXPECT_EQ(s.kinds(),
+            "information question question entry password print-choice entry busy-on "
+            "progress-open progress-step progress-close busy-off beep table-busy");
+  EXPECT_EQ(s.calls()[1].text, QStringLiteral("Brisanje;deteta?"));
+  EXPECT_EQ(s.calls()[4].title, QStringLiteral("NIVO 1"));
+  EXPECT_EQ(s.calls()[4].text, QStringLiteral("Šifra"));  // the prompt, never the answer
+  EXPECT_EQ(s.callsOf(QStringLiteral("progress-open"))[0].text, QStringLiteral("3"));
+  EXPECT_TRUE(s.scriptDone());
+}
+
+TEST(ScriptedScreen, EntryRefusesWhatTheFieldCannotHoldAndTakesTheNextAnswer) {
+  ScriptedScreen s;
+  const Entry e{QStringLiteral("ZADUŽENJE"), QStringLiteral("Mesec;Iznos"),
+                {EntryField{FieldType::Number, {}, QStringLiteral("0"), 0, QStringLiteral("99")},
+                 EntryField{FieldType::Number, {}, QStringLiteral("0"), 0,
+                            QStringLiteral("999,999,999,999.99")}}};
+  s.enter({QStringLiteral("123"), QStringLiteral("1")})
+      .enter({QStringLiteral("5"), QStringLiteral("1.234")})
+      .enter({QStringLiteral(" 5"), QStringLiteral("4,500.50 ")});
+  EXPECT_EQ(screen::current().entry(e), (QStringList{QStringLiteral("5"), QStringLiteral("4,500.50")}));
+  EXPECT_EQ(s.kinds(), "entry refused refused");
+  EXPECT_EQ(s.calls()[1].title, QStringLiteral("ZADUŽENJE"));
+}
+
+TEST(ScriptedScreen, WindowsGoToTheDriverOrCloseAsCancelled) {
+  ScriptedScreen s;
+  TwoButtonWindow w;
+  EXPECT_EQ(screen::current().run(w), QDialog::Rejected);
+  s.drive([](QDialog& d) {
+    EXPECT_TRUE(d.isVisible());
+    d.findChild<QPushButton*>(QStringLiteral("take"))->click();
+  });
+  EXPECT_EQ(screen::current().run(w), QDialog::Accepted);
+  EXPECT_EQ(w.built, 2);
+  EXPECT_EQ(s.kinds(), "window:dialog window:dialog");
+  EXPECT_EQ(s.calls()[0].title, QStringLiteral("PROZOR"));
+}
+
+TEST(ScriptedScreen, UnexpectedCallsFailTheTestAndAnswerNoOrCancel) {
+  bool answer = true;
+  std::optional<QString> typed = QStringLiteral("x");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedScreen s;
+        answer = screen::current().question(QStringLiteral("Brisanje?"), QStringLiteral("?"));
+      },
+      "unexpected question");
+  EXPECT_FALSE(answer);
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedScreen s;
+        s.yes();
+        typed = screen::current().password(QStringLiteral("Šifra"), {});
+        EXPECT_TRUE(screen::current().question({}, {}));  // the yes still waits
+      },
+      "unexpected password prompt");
+  EXPECT_EQ(typed, std::nullopt);
+  EXPECT_NONFATAL_FAILURE({ ScriptedScreen s; s.no(); }, "left unused");
+}
+
+TEST(ScriptedScreen, InstallsItselfAndPutsThePreviousScreenBack) {
+  ScriptedScreen outer;
+  {
+    ScriptedScreen inner;
+    EXPECT_EQ(&screen::current(), &inner);
+  }
+  EXPECT_EQ(&screen::current(), &outer);
+}
+
+TEST(EntryCheck, FieldRules) {
+  const EntryField text{FieldType::Text, {}, {}, 5, {}};
+  const EntryField month{FieldType::Number, {}, {}, 0, QStringLiteral("99")};
+  const EntryField money{FieldType::Number, {}, {}, 0, QStringLiteral("999,999,999,999.99")};
+  const EntryField date{FieldType::Date, {}, {}, 0, {}};
+  const struct {
+    const EntryField* field;
+    const char* typed;
+    bool ok;
+    const char* value;
+  } cases[] = {
+      {&text, "Đorđe", true, "Đorđe"},
+      {&text, "C\xcc\x8c" "ika", true, "Čika"},  // C + combining caron: NFC makes it one letter
+      {&text, "Петар", false, ""},                // Cyrillic from the keyboard layout
+      {&text, "a\tb", false, ""},
+      {&text, "šestoslovno", false, ""},
+      {&text, "€‰", true, "€‰"},
+      {&month, "12", true, "12"},
+      {&month, "100", false, ""},
+      {&month, "1.5", false, ""},
+      {&month, "x", false, ""},
+      {&month, "", true, ""},
+      {&money, "999999999999.99", true, "999999999999.99"},
+      {&money, "1.10", true, "1.10"},
+      {&money, "1.101", false, ""},
+      {&money, "9999999999999", false, ""},
+      {&date, "29.02.2024", true, "29.02.2024"},
+      {&date, "29.02.2023", false, ""},
+      {&date, "  .  .    ", true, "  .  .    "},
+      {&date, "", true, "  .  .    "},
+  };
+  for (const auto& c : cases) {
+    const auto check = screen::checkEntryField(*c.field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(check.ok(), c.ok) << c.typed << ": " << check.error.toStdString();
+    if (c.ok) {
+      EXPECT_EQ(check.value, QString::fromUtf8(c.value)) << c.typed;
+    }
+  }
+}
+
+// --- The Qt screen, offscreen ---
+
+// Reads the live dialog the Qt screen runs and presses one of its buttons.
+struct Seen {
+  QString title;
+  QString text;
+  QStringList buttons;
+};
+
+screen::QtScreen::Runner pressing(const QString& button, Seen* seen,
+                                  std::function<void(QDialog&)> before = {}) {
+  return [=](QDialog& d) {
+    d.show();
+    seen->title = d.windowTitle();
+    if (auto* l = d.findChild<QLabel*>(QStringLiteral("text"))) seen->text = l->text();
+    if (auto* t = d.findChild<QPlainTextEdit*>(QStringLiteral("text")))
+      seen->text = t->toPlainText();
+    seen->buttons.clear();
+    for (auto* b : d.findChildren<QPushButton*>()) seen->buttons << b->objectName();
+    seen->buttons.sort();
+    if (before) before(d);
+    auto* b = d.findChild<QPushButton*>(button);
+    if (!b) {
+      ADD_FAILURE() << "no button " << button.toStdString();
+      d.reject();
+    } else {
+      b->click();
+    }
+    return d.result();
+  };
+}
+
+TEST(QtScreen, BoxesShowTitleLinesAndButtons) {
+  const struct {
+    BoxKind kind;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {BoxKind::Information, "OTVORENI PODACI;O FIRMI", "OTVORENI PODACI\nO FIRMI"},
+      {BoxKind::Error, "NIJE SNIMLJENO", "NIJE SNIMLJENO"},
+      {BoxKind::Help, "  VASPITAČI;;red\r\ndva", "  VASPITAČI\n\nred\ndva"},
+      {BoxKind::Plain, "a;b\rc\r", "a;b\nc\n"},
+      {BoxKind::TableBusy, "RAČUN",
+       "Tabela je zauzeta\nRAČUN\nDrugi korisnik ili prozor radi sa njom.\nPokušajte ponovo kasnije."},
+  };
+  for (const auto& c : cases) {
+    Seen seen;
+    screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen));
+    qt.box(c.kind, QString::fromUtf8(c.text), QStringLiteral("STOP"));
+    EXPECT_EQ(seen.title, QStringLiteral("STOP"));
+    EXPECT_EQ(seen.text, QString::fromUtf8(c.shown));
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("ok")});
+  }
+}
+
+TEST(QtScreen, QuestionAndPrintChoiceAnswerByButton) {
+  Seen seen;
+  EXPECT_TRUE(screen::QtScreen(pressing(QStringLiteral("yes"), &seen))
+                  .question(QStringLiteral("Exit - Izlaz iz programa;"), QStringLiteral("Exit")));
+  EXPECT_EQ(seen.text, QStringLiteral("Exit - Izlaz iz programa\n"));
+  EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("no"), QStringLiteral("yes")}));
+  EXPECT_FALSE(screen::QtScreen(pressing(QStringLiteral("no"), &seen))
+                   .question(QStringLiteral("?"), QStringLiteral("Exit")));
+  for (auto [name, choice] : {std::pair{"view", PrintChoice::View},
+                              std::pair{"print", PrintChoice::Print},
+                              std::pair{"close", PrintChoice::Close}}) {
+    EXPECT_EQ(screen::QtScreen(pressing(QString::fromUtf8(name), &seen))
+                  .printChoice(QStringLiteral("LISTA DUŽNIKA")),
+              choice);
+    EXPECT_EQ(seen.title, QStringLiteral("LISTA DUŽNIKA"));
+    EXPECT_EQ(seen.buttons.size(), 3);
+  }
+}
+
+TEST(QtScreen, EntryKeepsTheBoxOpenUntilEveryFieldIsAccepted) {
+  const Entry e{QStringLiteral("OBDANIŠTE"), QStringLiteral("Obriši Zaduženje za mesec:"),
+                {EntryField{FieldType::Number, {}, QStringLiteral("0"), 0, QStringLiteral("99")}}};
+  int rounds = 0;
+  QString refusal;
+  screen::QtScreen qt([&](QDialog& d) {
+    d.show();
+    auto* field = d.findChild<QLineEdit*>(QStringLiteral("field0"));
+    auto* ok = d.findChild<QPushButton*>(QStringLiteral("ok"));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("prompt"))->text(), e.prompt);
+    EXPECT_EQ(field->text(), QStringLiteral("0"));
+    field->setText(QStringLiteral("130"));
+    ok->click();
+    rounds++;
+    EXPECT_TRUE(d.isVisible());
+    refusal = d.findChild<QLabel*>(QStringLiteral("message"))->text();
+    field->setText(QStringLiteral("7"));
+    ok->click();
+    EXPECT_FALSE(d.isVisible());
+    return d.result();
+  });
+  EXPECT_EQ(qt.entry(e), QStringList{QStringLiteral("7")});
+  EXPECT_EQ(rounds, 1);
+  EXPECT_FALSE(refusal.isEmpty());
+  Seen seen;
+  EXPECT_EQ(screen::QtScreen(pressing(QStringLiteral("cancel"), &seen)).entry(e), std::nullopt);
+}
+
+TEST(QtScreen, PasswordIsMasked) {
+  Seen seen;
+  screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen, [](QDialog& d) {
+    auto* edit = d.findChild<QLineEdit*>(QStringLiteral("password"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    edit->setText(QStringLiteral("lozinka"));
+  }));
+  EXPECT_EQ(qt.password(QStringLiteral("Šifra nivoa 1"), QStringLiteral("ŠIFRA")),
+            QStringLiteral("lozinka"));
+  EXPECT_EQ(seen.title, QStringLiteral("ŠIFRA"));
+}
+
+TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
+  TwoButtonWindow w;
+  Seen seen;
+  EXPECT_EQ(screen::QtScreen(pressing(QStringLiteral("take"), &seen)).run(w), QDialog::Accepted);
+  EXPECT_EQ(seen.title, QStringLiteral("PROZOR"));
+  screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen));
+  qt.busyOn(QStringLiteral("INDEKSIRANJE"));
+  qt.progressOpen(2);
+  qt.progressStep(QStringLiteral("2|1"));
+  qt.progressStep(QStringLiteral("2|2"));
+  qt.progressStep(QStringLiteral("2|3"));  // more steps than the total stay at the end
+  qt.progressClose();
+  qt.busyOff(QStringLiteral("GOTOVO"));
+  qt.busyOff({});  // one off too many changes nothing
+  qt.beep(300);
+}
+
+}  // namespace
+}  // namespace kirav
