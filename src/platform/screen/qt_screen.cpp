@@ -167,8 +167,8 @@ PrintChoice QtScreen::printChoice(const QString& title) {
     const char* caption;
     const char* name;
     PrintChoice choice;
-  } options[] = {{"Ekran", "view", PrintChoice::View},
-                 {"Štampa", "print", PrintChoice::Print},
+  } options[] = {{"Vidi", "view", PrintChoice::View},
+                 {"Štampaj", "print", PrintChoice::Print},
                  {"Izlaz", "close", PrintChoice::Close}};
   for (const auto& o : options) {
     QPushButton* b = addButton(buttons, QString::fromUtf8(o.caption), QString::fromUtf8(o.name),

@@ -1,42 +1,932 @@
-// Placeholder while the B-tree lands: every call reports that indexes are not available yet.
+// The NTX B-tree: page layout, cache, locks, navigation, insertion and deletion.
 #include "platform/xbase/ntx.h"
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/xbase/error.h"
+#include "platform/xbase/sysio.h"
 
 namespace kirav::xbase {
 
+namespace {
+
+constexpr uint32_t kPage = 1024;
+constexpr ssize_t kPageBytes = kPage;
+constexpr off_t kIndexLockByte = 1000000000;
+constexpr off_t kShareByte = 0x7FFFFFFF;
+constexpr uint16_t kSignature = 0x0006;
+constexpr size_t kMaxKeyLength = 250;
+// No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
+constexpr size_t kMaxDepth = 40;
+constexpr size_t kCachePages = 16384;
+// Another writer holds the index byte only for one update: wait a little, then give up.
+constexpr int kLockTries = 3000;
+
+uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t rd32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void wr16(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void wr32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+size_t maxKeysFor(size_t keyLength) {
+  size_t m = 1022 / (keyLength + 10) - 1;
+  if (m % 2 == 1 && m > 2) --m;
+  return m;
+}
+
+std::string hex(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%04X", v);
+  return b;
+}
+
+// The page geometry fixed by the key length.
+struct Geometry {
+  size_t keyLength = 0;
+  size_t item = 0;   // keyLength + 8
+  size_t M = 0;      // maximum keys per page
+  size_t half = 0;   // M / 2
+  size_t first = 0;  // offset of slot 0: 2 * (M + 2)
+  void set(size_t keyLen, size_t maxKeys) {
+    keyLength = keyLen;
+    item = keyLen + 8;
+    M = maxKeys;
+    half = maxKeys / 2;
+    first = 2 * (maxKeys + 2);
+  }
+};
+
+// A page in logical order: child[0..n] (child[n] is the rightmost pointer), n keys.
+struct Page {
+  std::vector<uint32_t> child;
+  std::vector<uint32_t> recno;
+  std::string keys;
+  size_t n() const { return recno.size(); }
+  bool leaf() const { return child[0] == 0; }
+  std::string_view key(size_t i, size_t kl) const { return {keys.data() + i * kl, kl}; }
+};
+
+// Writes a page the way engines initialise one: slots in physical order, so the offsets table
+// is the identity permutation of all M + 1 slots.
+void encodePage(const Geometry& g, size_t n, const uint32_t* child, const uint32_t* recno,
+                const char* keys, unsigned char* out) {
+  std::memset(out, 0, kPage);
+  wr16(out, static_cast<uint32_t>(n));
+  for (size_t j = 0; j <= g.M; ++j) {
+    size_t slot = g.first + j * g.item;
+    wr16(out + 2 + 2 * j, static_cast<uint32_t>(slot));
+    if (j <= n) wr32(out + slot, child ? child[j] : 0);
+    if (j < n) {
+      wr32(out + slot + 4, recno[j]);
+      std::memcpy(out + slot + 8, keys + j * g.keyLength, g.keyLength);
+    }
+  }
+}
+
+void encodeHeader(const Geometry& g, uint16_t signature, uint16_t version, uint32_t root,
+                  uint32_t freeHead, int decimals, const std::string& expression,
+                  unsigned char* out) {
+  std::memset(out, 0, kPage);
+  wr16(out + 0, signature);
+  wr16(out + 2, version);
+  wr32(out + 4, root);
+  wr32(out + 8, freeHead);
+  wr16(out + 12, static_cast<uint32_t>(g.item));
+  wr16(out + 14, static_cast<uint32_t>(g.keyLength));
+  wr16(out + 16, static_cast<uint32_t>(decimals));
+  wr16(out + 18, static_cast<uint32_t>(g.M));
+  wr16(out + 20, static_cast<uint32_t>(g.half));
+  std::memcpy(out + 22, expression.data(), std::min<size_t>(expression.size(), 255));
+}
+
+[[noreturn]] void fail(const std::string& path, const char* op, int err, const std::string& msg) {
+  throw Error(path, op, err, msg);
+}
+
+void pauseBriefly() {
+  struct timespec ts {0, 1000000};
+  nanosleep(&ts, nullptr);
+}
+
+}  // namespace
+
+// ---- Building ---------------------------------------------------------------------------------
+
+namespace {
+
+// Appends pages to a new file through a large buffer.
+class PageWriter {
+ public:
+  PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
+  uint32_t next() const { return next_; }
+  unsigned char* add() {
+    if (buf_.size() + kPage > kBatch) flush();
+    size_t at = buf_.size();
+    buf_.resize(at + kPage);
+    next_ += kPage;
+    return buf_.data() + at;
+  }
+  void flush() {
+    if (buf_.empty()) return;
+    if (sys::pwriteAll(fd_, buf_.data(), buf_.size(), written_) != 0)
+      fail(path_, "write", errno, "cannot write the new index");
+    written_ += static_cast<off_t>(buf_.size());
+    buf_.clear();
+  }
+
+ private:
+  static constexpr size_t kBatch = 1 << 20;
+  int fd_;
+  const std::string& path_;
+  std::vector<unsigned char> buf_;
+  off_t written_ = kPage;
+  uint32_t next_ = kPage;
+};
+
+// Writes the pages of one tree level: N entries (indexes into keys) with N + 1 children (none
+// for leaves). When they do not fit one page, they are spread over k pages of nearly equal
+// size (each at least M / 2 keys) and the k - 1 entries between pages go up a level.
+uint32_t writeLevels(PageWriter& w, const Geometry& g, const NtxKeys& keys,
+                     std::vector<uint32_t> entries, std::vector<uint32_t> children) {
+  std::vector<uint32_t> recno(g.M + 1);
+  std::string keyBytes((g.M + 1) * g.keyLength, ' ');
+  auto emit = [&](size_t from, size_t count) {
+    for (size_t j = 0; j < count; ++j) {
+      recno[j] = keys.recno(entries[from + j]);
+      std::memcpy(keyBytes.data() + j * g.keyLength, keys.key(entries[from + j]).data(),
+                  g.keyLength);
+    }
+    uint32_t at = w.next();
+    encodePage(g, count, children.empty() ? nullptr : children.data() + from, recno.data(),
+               keyBytes.data(), w.add());
+    return at;
+  };
+  for (;;) {
+    const size_t n = entries.size();
+    if (n <= g.M) return emit(0, n);
+    const size_t pages = (n + 1 + g.M) / (g.M + 1);
+    const size_t inPages = n - (pages - 1);
+    std::vector<uint32_t> upEntries, upChildren;
+    upEntries.reserve(pages - 1);
+    upChildren.reserve(pages);
+    size_t pos = 0;
+    for (size_t p = 0; p < pages; ++p) {
+      size_t count = inPages / pages + (p < inPages % pages ? 1 : 0);
+      upChildren.push_back(emit(pos, count));
+      pos += count;
+      if (p + 1 < pages) upEntries.push_back(entries[pos++]);
+    }
+    entries = std::move(upEntries);
+    children = std::move(upChildren);
+  }
+}
+
+}  // namespace
+
+void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys) {
+  if (spec.keyLength == 0 || spec.keyLength > kMaxKeyLength || keys.keyLength() != spec.keyLength)
+    fail(path, "create", 0, "invalid key length " + std::to_string(spec.keyLength));
+  Geometry g;
+  g.set(spec.keyLength, maxKeysFor(spec.keyLength));
+  std::vector<uint32_t> order = keys.sortedOrder();
+
+  std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
+  (void)sys::unlink(tmp);  // a leftover of an earlier run of this process number
+  int fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL, 0664);
+  if (fd < 0) fail(path, "create", errno, "cannot create the new index file " + tmp);
+  try {
+    PageWriter w(fd, path);
+    uint32_t root = writeLevels(w, g, keys, std::move(order), {});
+    w.flush();
+    unsigned char header[kPage];
+    encodeHeader(g, kSignature, 1, root, 0, spec.decimals, spec.expression, header);
+    if (sys::pwriteAll(fd, header, kPage, 0) != 0)
+      fail(path, "write", errno, "cannot write the new index");
+    if (sys::fsync(fd) != 0) fail(path, "sync", errno, "cannot write the new index to disk");
+    if (sys::close(fd) != 0) {
+      fd = -1;
+      fail(path, "write", errno, "cannot write the new index");
+    }
+    fd = -1;
+    if (sys::rename(tmp, path) != 0)
+      fail(path, "rename", errno, "cannot put the new index in place");
+  } catch (...) {
+    if (fd >= 0) sys::close(fd);
+    (void)sys::unlink(tmp);
+    throw;
+  }
+}
+
+// ---- An open index ----------------------------------------------------------------------------
+
 struct NtxIndex::Impl {
   std::string path;
+  int fd = -1;
+  bool exclusive = false;
+  std::string expression;
+  int decimals = 0;
+  uint16_t signature = 0;
+  bool writable = true;
+  Geometry g;
+
+  uint16_t version = 0;
+  uint32_t root = 0;
+  uint32_t freeHead = 0;
+  off_t fileSize = 0;
+  bool headerKnown = false;
+  int lockDepth = 0;
+  bool pinned = false;  // an update holds page references: no eviction
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> cache;
+
+  // Cursor: pages from the root; at the last step the index of the current item, above it
+  // the index of the child the cursor is inside.
+  struct Step {
+    uint32_t page;
+    size_t index;
+  };
+  using Path = std::vector<Step>;
+
+  ~Impl() {
+    if (fd >= 0) sys::close(fd);
+  }
+
+  [[noreturn]] void damaged(const std::string& what) const {
+    fail(path, "read", 0, "damaged index file: " + what);
+  }
+
+  // ---- header and locks
+
+  void readHeader(bool full) {
+    unsigned char h[kPage];
+    ssize_t got = sys::preadAll(fd, h, full ? kPage : 12, 0);
+    if (got < 0) fail(path, "read", errno, "cannot read the index header");
+    if (static_cast<size_t>(got) < (full ? kPage : 12)) damaged("shorter than its header");
+    if (sys::fstatSize(fd, &fileSize) != 0) fail(path, "read", errno, "cannot read the index");
+    uint16_t sig = rd16(h);
+    uint16_t ver = rd16(h + 2);
+    uint32_t r = rd32(h + 4);
+    uint32_t fr = rd32(h + 8);
+    if (full) {
+      signature = sig;
+      uint16_t base = sig & 0x0007;
+      if ((base != 0x0003 && base != 0x0006 && base != 0x0007) || (sig & 0xFFE0) != 0)
+        fail(path, "open", 0, "index flags " + hex(sig) + " are not supported");
+      if (h[280] != 0) fail(path, "open", 0, "descending indexes are not supported");
+      writable = (sig & 0x0010) == 0 && h[278] == 0;
+      size_t item = rd16(h + 12), kl = rd16(h + 14), m = rd16(h + 18);
+      if (kl == 0 || kl > kMaxKeyLength || item != kl + 8 || m < 2 ||
+          2 * (m + 2) + (m + 1) * item > kPage)
+        damaged("key length " + std::to_string(kl) + ", item size " + std::to_string(item) +
+                ", " + std::to_string(m) + " keys per page do not agree");
+      g.set(kl, m);
+      decimals = rd16(h + 16);
+      const char* e = reinterpret_cast<const char*>(h + 22);
+      expression.assign(e, strnlen(e, 256));
+    } else if (sig != signature) {
+      cache.clear();
+      readHeader(true);
+      return;
+    }
+    if (!headerKnown || ver != version || r != root || fr != freeHead) cache.clear();
+    version = ver;
+    root = r;
+    freeHead = fr;
+    checkRef(root, "root page");
+    if (freeHead != 0) checkRef(freeHead, "free page");
+    headerKnown = true;
+  }
+
+  void checkRef(uint32_t off, const char* what) const {
+    if (off < kPage || off % kPage != 0 || static_cast<off_t>(off) + kPage > fileSize)
+      damaged(std::string(what) + " offset " + std::to_string(off) + " out of range");
+  }
+
+  void lock(bool write) {
+    if (lockDepth++ > 0) return;
+    try {
+      if (!exclusive) {
+        for (int tries = 0;; ++tries) {
+          if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) break;
+          if ((errno != EAGAIN && errno != EACCES) || tries >= kLockTries)
+            fail(path, "lock", errno, "cannot lock the index");
+          pauseBriefly();
+        }
+      }
+      if (!exclusive || !headerKnown) readHeader(false);
+      if (!exclusive && cache.size() > kCachePages) cache.clear();
+    } catch (...) {
+      unlock();
+      throw;
+    }
+  }
+
+  void unlock() {
+    if (--lockDepth > 0) return;
+    if (!exclusive) (void)sys::lockRange(fd, F_UNLCK, kIndexLockByte, 1);
+  }
+
+  // ---- pages
+
+  const Page& page(uint32_t off) { return mutablePage(off); }
+
+  Page& mutablePage(uint32_t off) {
+    auto it = cache.find(off);
+    if (it != cache.end()) return *it->second;
+    if (!pinned && cache.size() >= kCachePages) cache.clear();
+    checkRef(off, "page");
+    unsigned char raw[kPage];
+    ssize_t got = sys::preadAll(fd, raw, kPage, off);
+    if (got < 0) fail(path, "read", errno, "cannot read the index");
+    if (got != kPageBytes) damaged("page at " + std::to_string(off) + " is cut short");
+    auto p = std::make_unique<Page>();
+    decode(off, raw, *p);
+    return *cache.emplace(off, std::move(p)).first->second;
+  }
+
+  void decode(uint32_t off, const unsigned char* raw, Page& p) const {
+    size_t n = rd16(raw);
+    if (n > g.M)
+      damaged("page at " + std::to_string(off) + " holds " + std::to_string(n) + " keys");
+    p.child.resize(n + 1);
+    p.recno.resize(n);
+    p.keys.resize(n * g.keyLength);
+    for (size_t j = 0; j <= n; ++j) {
+      size_t slot = rd16(raw + 2 + 2 * j);
+      if (slot < 2 + 2 * (g.M + 1) || slot + g.item > kPage)
+        damaged("item offset " + std::to_string(slot) + " out of range in page at " +
+                std::to_string(off));
+      uint32_t c = rd32(raw + slot);
+      if (c != 0) checkRef(c, "child page");
+      if (j > 0 && (c == 0) != (p.child[0] == 0))
+        damaged("page at " + std::to_string(off) + " mixes leaf and branch items");
+      p.child[j] = c;
+      if (j < n) {
+        p.recno[j] = rd32(raw + slot + 4);
+        std::memcpy(p.keys.data() + j * g.keyLength, raw + slot + 8, g.keyLength);
+      }
+    }
+  }
+
+  void writePage(uint32_t off, const Page& p) {
+    unsigned char raw[kPage];
+    encodePage(g, p.n(), p.child.data(), p.recno.data(), p.keys.data(), raw);
+    if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
+    if (static_cast<off_t>(off) + kPage > fileSize) fileSize = off + kPage;
+  }
+
+  uint32_t allocPage() {
+    if (freeHead != 0) {
+      uint32_t off = freeHead;
+      unsigned char raw[kPage];
+      if (sys::preadAll(fd, raw, kPage, off) != kPageBytes)
+        fail(path, "read", errno, "cannot read the index");
+      size_t slot = rd16(raw + 2);
+      if (slot + 4 > kPage) damaged("free page at " + std::to_string(off));
+      uint32_t next = rd32(raw + slot);
+      if (next != 0) checkRef(next, "free page");
+      freeHead = next;
+      cache.erase(off);
+      return off;
+    }
+    uint32_t off = static_cast<uint32_t>((fileSize + kPage - 1) / kPage * kPage);
+    fileSize = off + kPage;
+    return off;
+  }
+
+  // A freed page is re-initialised and becomes the head of the free chain; its link sits in
+  // the child field of the item at offsets[0].
+  void freePage(uint32_t off) {
+    unsigned char raw[kPage];
+    encodePage(g, 0, nullptr, nullptr, nullptr, raw);
+    wr32(raw + g.first, freeHead);
+    if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
+    cache.erase(off);
+    freeHead = off;
+  }
+
+  void writeHeader() {
+    unsigned char h[12];
+    wr16(h, signature);
+    wr16(h + 2, ++version);
+    wr32(h + 4, root);
+    wr32(h + 8, freeHead);
+    if (sys::pwriteAll(fd, h, sizeof h, 0) != 0) fail(path, "write", errno, "cannot write the index");
+  }
+
+  // ---- search
+
+  // First item of p that is >= target: over len key bytes, then by record number if byRecno.
+  size_t lowerBound(const Page& p, const char* key, size_t len, uint32_t recno,
+                    bool byRecno) const {
+    size_t lo = 0, hi = p.n();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      int c = std::memcmp(p.keys.data() + mid * g.keyLength, key, len);
+      if (c == 0 && byRecno) c = p.recno[mid] < recno ? -1 : p.recno[mid] > recno ? 1 : 0;
+      if (c < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+
+  // Descends to the leaf where target would go; path ends at the leaf position.
+  Path descend(const char* key, size_t len, uint32_t recno, bool byRecno) {
+    Path path;
+    uint32_t off = root;
+    for (;;) {
+      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+      const Page& p = page(off);
+      size_t i = lowerBound(p, key, len, recno, byRecno);
+      path.push_back({off, i});
+      if (p.leaf()) return path;
+      off = p.child[i];
+    }
+  }
+
+  // Moves a position that may sit after the last item of its page up to the next item.
+  bool settleForward(Path& path) {
+    while (!path.empty()) {
+      const Page& p = page(path.back().page);
+      if (path.back().index < p.n()) return true;
+      path.pop_back();
+    }
+    return false;
+  }
+
+  void pushLeftmost(Path& path, uint32_t off) {
+    for (;;) {
+      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+      const Page& p = page(off);
+      path.push_back({off, 0});
+      if (p.leaf()) return;
+      off = p.child[0];
+    }
+  }
+
+  // Descends to the last item under off; false when that subtree is empty.
+  bool pushRightmost(Path& path, uint32_t off) {
+    for (;;) {
+      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+      const Page& p = page(off);
+      path.push_back({off, p.n()});
+      if (p.leaf()) break;
+      off = p.child[p.n()];
+    }
+    return settleBackward(path);
+  }
+
+  // The position sits before item index of its page (index may be n): moves to the item
+  // before it.
+  bool settleBackward(Path& path) {
+    while (!path.empty()) {
+      if (path.back().index > 0) {
+        --path.back().index;
+        return true;
+      }
+      path.pop_back();
+    }
+    return false;
+  }
+
+  bool stepForward(Path& path) {
+    const Page& p = page(path.back().page);
+    if (!p.leaf()) {
+      uint32_t c = p.child[++path.back().index];
+      pushLeftmost(path, c);
+    } else {
+      ++path.back().index;
+    }
+    return settleForward(path);
+  }
+
+  bool stepBackward(Path& path) {
+    const Page& p = page(path.back().page);
+    if (!p.leaf()) {
+      // Now inside child(index): its last item comes before this one.
+      return pushRightmost(path, p.child[path.back().index]);
+    }
+    return settleBackward(path);
+  }
+
+  NtxEntry entryAt(const Path& path) {
+    const Page& p = page(path.back().page);
+    return {std::string(p.key(path.back().index, g.keyLength)), p.recno[path.back().index]};
+  }
+
+  bool sameEntry(const Path& path, const std::string& key, uint32_t recno) {
+    const Page& p = page(path.back().page);
+    size_t i = path.back().index;
+    return p.recno[i] == recno && p.key(i, g.keyLength) == key;
+  }
+
+  // Finds the item of (key, recno): straight down in a file ordered by (key, record), else
+  // along the run of equal keys (foreign files order equal keys otherwise).
+  bool locate(const std::string& key, uint32_t recno, Path& path) {
+    path = descend(key.data(), g.keyLength, recno, true);
+    if (settleForward(path) && sameEntry(path, key, recno)) return true;
+    path = descend(key.data(), g.keyLength, 0, false);
+    for (bool ok = settleForward(path); ok; ok = stepForward(path)) {
+      const Page& p = page(path.back().page);
+      if (p.key(path.back().index, g.keyLength) != key) break;
+      if (p.recno[path.back().index] == recno) return true;
+    }
+    return false;
+  }
+
+  std::string fullKey(std::string_view key) const { return ntxkey::character(key, g.keyLength); }
+
+  // ---- updates
+
+  void insertEntry(const std::string& key, uint32_t recno) {
+    Path path = descend(key.data(), g.keyLength, recno, true);
+    Page* p = &mutablePage(path.back().page);
+    size_t i = path.back().index;
+    p->recno.insert(p->recno.begin() + i, recno);
+    p->keys.insert(i * g.keyLength, key);
+    p->child.insert(p->child.begin() + i, 0);
+    // Split upwards while a page overflows.
+    for (size_t d = path.size() - 1;; --d) {
+      uint32_t off = path[d].page;
+      p = &mutablePage(off);
+      if (p->n() <= g.M) {
+        writePage(off, *p);
+        return;
+      }
+      const size_t mid = p->n() / 2;
+      Page right;
+      right.recno.assign(p->recno.begin() + mid + 1, p->recno.end());
+      right.keys.assign(p->keys, (mid + 1) * g.keyLength);
+      right.child.assign(p->child.begin() + mid + 1, p->child.end());
+      uint32_t upRecno = p->recno[mid];
+      std::string upKey(p->key(mid, g.keyLength));
+      p->recno.resize(mid);
+      p->keys.resize(mid * g.keyLength);
+      p->child.resize(mid + 1);
+      uint32_t rightOff = allocPage();
+      writePage(off, *p);
+      writePage(rightOff, right);
+      cache[rightOff] = std::make_unique<Page>(std::move(right));
+      if (d == 0) {
+        Page top;
+        top.recno = {upRecno};
+        top.keys = upKey;
+        top.child = {off, rightOff};
+        uint32_t topOff = allocPage();
+        writePage(topOff, top);
+        cache[topOff] = std::make_unique<Page>(std::move(top));
+        root = topOff;
+        return;
+      }
+      Page& parent = mutablePage(path[d - 1].page);
+      size_t j = path[d - 1].index;
+      parent.recno.insert(parent.recno.begin() + j, upRecno);
+      parent.keys.insert(j * g.keyLength, upKey);
+      parent.child.insert(parent.child.begin() + j + 1, rightOff);
+    }
+  }
+
+  void removeAt(Path& path) {
+    size_t d = path.size() - 1;
+    Page& p = mutablePage(path[d].page);
+    size_t i = path[d].index;
+    if (p.leaf()) {
+      p.recno.erase(p.recno.begin() + i);
+      p.keys.erase(i * g.keyLength, g.keyLength);
+      p.child.erase(p.child.begin() + i);
+      writePage(path[d].page, p);
+    } else {
+      // Replace by its predecessor, the last item of the leaf reached through child(i).
+      uint32_t off = p.child[i];
+      for (;;) {
+        if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+        const Page& c = page(off);
+        path.push_back({off, c.n()});
+        if (c.leaf()) break;
+        off = c.child[c.n()];
+      }
+      Page& leaf = mutablePage(path.back().page);
+      if (leaf.n() == 0) damaged("empty leaf page at " + std::to_string(path.back().page));
+      size_t last = leaf.n() - 1;
+      p.recno[i] = leaf.recno[last];
+      std::memcpy(p.keys.data() + i * g.keyLength, leaf.keys.data() + last * g.keyLength,
+                  g.keyLength);
+      leaf.recno.pop_back();
+      leaf.keys.resize(last * g.keyLength);
+      leaf.child.pop_back();
+      writePage(path[d].page, p);
+      writePage(path.back().page, leaf);
+    }
+    rebalance(path);
+  }
+
+  // Restores the minimum fill from the deepest page of path upwards: borrow from a sibling,
+  // or merge with it and take the separator out of the parent.
+  void rebalance(Path& path) {
+    for (size_t d = path.size() - 1;; --d) {
+      uint32_t off = path[d].page;
+      Page& x = mutablePage(off);
+      if (d == 0) {
+        if (x.n() == 0 && !x.leaf()) {
+          root = x.child[0];
+          freePage(off);
+        }
+        return;
+      }
+      if (x.n() >= g.half) return;
+      Page& q = mutablePage(path[d - 1].page);
+      size_t j = path[d - 1].index;
+      size_t sep = j > 0 ? j - 1 : j;
+      uint32_t lOff = q.child[sep], rOff = q.child[sep + 1];
+      Page& l = mutablePage(lOff);
+      Page& r = mutablePage(rOff);
+      if (l.n() + r.n() + 1 <= g.M) {
+        l.recno.push_back(q.recno[sep]);
+        l.keys.append(q.key(sep, g.keyLength));
+        l.recno.insert(l.recno.end(), r.recno.begin(), r.recno.end());
+        l.keys += r.keys;
+        l.child.insert(l.child.end(), r.child.begin(), r.child.end());
+        q.recno.erase(q.recno.begin() + sep);
+        q.keys.erase(sep * g.keyLength, g.keyLength);
+        q.child.erase(q.child.begin() + sep + 1);
+        writePage(lOff, l);
+        freePage(rOff);
+        writePage(path[d - 1].page, q);
+        continue;
+      }
+      // Even out the two pages around a new separator.
+      std::vector<uint32_t> recnos(l.recno);
+      recnos.push_back(q.recno[sep]);
+      recnos.insert(recnos.end(), r.recno.begin(), r.recno.end());
+      std::string keys = l.keys;
+      keys.append(q.key(sep, g.keyLength));
+      keys += r.keys;
+      std::vector<uint32_t> children(l.child);
+      children.insert(children.end(), r.child.begin(), r.child.end());
+      size_t a = (recnos.size() - 1) / 2;
+      l.recno.assign(recnos.begin(), recnos.begin() + a);
+      l.keys.assign(keys, 0, a * g.keyLength);
+      l.child.assign(children.begin(), children.begin() + a + 1);
+      q.recno[sep] = recnos[a];
+      std::memcpy(q.keys.data() + sep * g.keyLength, keys.data() + a * g.keyLength, g.keyLength);
+      r.recno.assign(recnos.begin() + a + 1, recnos.end());
+      r.keys.assign(keys, (a + 1) * g.keyLength);
+      r.child.assign(children.begin() + a + 1, children.end());
+      writePage(lOff, l);
+      writePage(rOff, r);
+      writePage(path[d - 1].page, q);
+      return;
+    }
+  }
+
+  void requireWritable() const {
+    if (!writable)
+      fail(path, "write", 0,
+           "index flags " + hex(signature) + " allow reading only; rebuild the index");
+  }
 };
 
 namespace {
-[[noreturn]] void notYet(const std::string& path) {
-  throw Error(path, "index", 0, "NTX indexes are not available yet");
-}
+
+// Holds the index lock for one operation; an update also pins the cache and bumps the version.
+class LockScope {
+ public:
+  LockScope(NtxIndex::Impl& m, bool write) : m_(m), write_(write) {
+    if (write) m.requireWritable();
+    m.lock(write);
+    if (write) m.pinned = true;
+  }
+  ~LockScope() {
+    if (write_) {
+      m_.pinned = false;
+      // Pages in memory may no longer match the file after a failed update.
+      if (!committed_) m_.cache.clear();
+      if (!committed_) m_.headerKnown = false;
+    }
+    m_.unlock();
+  }
+  void commit() {
+    m_.writeHeader();
+    committed_ = true;
+  }
+
+ private:
+  NtxIndex::Impl& m_;
+  bool write_;
+  bool committed_ = false;
+};
+
 }  // namespace
 
-void buildNtx(const std::string& path, const NtxSpec&, const NtxKeys&) { notYet(path); }
-std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, Mode) { notYet(path); }
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, Mode mode) {
+  auto m = std::make_unique<Impl>();
+  m->path = path;
+  m->exclusive = mode == Mode::Exclusive;
+  m->fd = sys::open(path, O_RDWR);
+  if (m->fd < 0) fail(path, "open", errno, "cannot open the index");
+  if (sys::lockRange(m->fd, m->exclusive ? F_WRLCK : F_RDLCK, kShareByte, 1) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return nullptr;
+    fail(path, "lock", errno, "cannot lock the index");
+  }
+  // The header's fixed part is read once; the moving part (version, root, free) per lock.
+  if (!m->exclusive) {
+    int tries = 0;
+    while (sys::lockRange(m->fd, F_RDLCK, kIndexLockByte, 1) != 0) {
+      if ((errno != EAGAIN && errno != EACCES) || ++tries >= kLockTries)
+        fail(path, "lock", errno, "cannot lock the index");
+      pauseBriefly();
+    }
+  }
+  try {
+    m->readHeader(true);
+  } catch (...) {
+    if (!m->exclusive) (void)sys::lockRange(m->fd, F_UNLCK, kIndexLockByte, 1);
+    throw;
+  }
+  if (!m->exclusive) (void)sys::lockRange(m->fd, F_UNLCK, kIndexLockByte, 1);
+  return std::unique_ptr<NtxIndex>(new NtxIndex(std::move(m)));
+}
+
 NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NtxIndex::~NtxIndex() = default;
 const std::string& NtxIndex::path() const { return impl_->path; }
-const std::string& NtxIndex::expression() const { notYet(impl_->path); }
-size_t NtxIndex::keyLength() const { notYet(impl_->path); }
-int NtxIndex::decimals() const { notYet(impl_->path); }
-bool NtxIndex::exclusive() const { notYet(impl_->path); }
-bool NtxIndex::writable() const { notYet(impl_->path); }
-std::optional<NtxEntry> NtxIndex::first() { notYet(impl_->path); }
-std::optional<NtxEntry> NtxIndex::last() { notYet(impl_->path); }
-std::optional<NtxEntry> NtxIndex::next(std::string_view, uint32_t) { notYet(impl_->path); }
-std::optional<NtxEntry> NtxIndex::prev(std::string_view, uint32_t) { notYet(impl_->path); }
-NtxSeekResult NtxIndex::seek(std::string_view) { notYet(impl_->path); }
-void NtxIndex::walk(std::string_view, const std::function<bool(std::string_view, uint32_t)>&) {
-  notYet(impl_->path);
+const std::string& NtxIndex::expression() const { return impl_->expression; }
+size_t NtxIndex::keyLength() const { return impl_->g.keyLength; }
+int NtxIndex::decimals() const { return impl_->decimals; }
+bool NtxIndex::exclusive() const { return impl_->exclusive; }
+bool NtxIndex::writable() const { return impl_->writable; }
+
+std::optional<NtxEntry> NtxIndex::first() {
+  LockScope lock(*impl_, false);
+  Impl::Path path;
+  impl_->pushLeftmost(path, impl_->root);
+  if (!impl_->settleForward(path)) return std::nullopt;
+  return impl_->entryAt(path);
 }
-uint64_t NtxIndex::count() { notYet(impl_->path); }
-void NtxIndex::insert(std::string_view, uint32_t) { notYet(impl_->path); }
-bool NtxIndex::remove(std::string_view, uint32_t) { notYet(impl_->path); }
-void NtxIndex::update(std::string_view, std::string_view, uint32_t) { notYet(impl_->path); }
-void NtxIndex::verify() { notYet(impl_->path); }
+
+std::optional<NtxEntry> NtxIndex::last() {
+  LockScope lock(*impl_, false);
+  Impl::Path path;
+  if (!impl_->pushRightmost(path, impl_->root)) return std::nullopt;
+  return impl_->entryAt(path);
+}
+
+std::optional<NtxEntry> NtxIndex::next(std::string_view key, uint32_t recno) {
+  LockScope lock(*impl_, false);
+  std::string k = impl_->fullKey(key);
+  Impl::Path path;
+  bool ok = impl_->locate(k, recno, path) ? impl_->stepForward(path) : [&] {
+    path = impl_->descend(k.data(), k.size(), recno, true);
+    return impl_->settleForward(path);
+  }();
+  if (!ok) return std::nullopt;
+  return impl_->entryAt(path);
+}
+
+std::optional<NtxEntry> NtxIndex::prev(std::string_view key, uint32_t recno) {
+  LockScope lock(*impl_, false);
+  std::string k = impl_->fullKey(key);
+  Impl::Path path;
+  bool ok = impl_->locate(k, recno, path) ? impl_->stepBackward(path) : [&] {
+    path = impl_->descend(k.data(), k.size(), recno, true);
+    return impl_->settleBackward(path);
+  }();
+  if (!ok) return std::nullopt;
+  return impl_->entryAt(path);
+}
+
+NtxSeekResult NtxIndex::seek(std::string_view value) {
+  LockScope lock(*impl_, false);
+  value = value.substr(0, std::min(value.size(), impl_->g.keyLength));
+  Impl::Path path = impl_->descend(value.data(), value.size(), 0, false);
+  NtxSeekResult r;
+  if (!impl_->settleForward(path)) return r;
+  r.entry = impl_->entryAt(path);
+  r.found = std::string_view(r.entry->key).substr(0, value.size()) == value;
+  return r;
+}
+
+void NtxIndex::walk(std::string_view from,
+                    const std::function<bool(std::string_view key, uint32_t recno)>& visit) {
+  LockScope lock(*impl_, false);
+  Impl& m = *impl_;
+  from = from.substr(0, std::min(from.size(), m.g.keyLength));
+  Impl::Path path = m.descend(from.data(), from.size(), 0, false);
+  // The key is copied out: visit may use this index, which may drop cached pages.
+  std::string key(m.g.keyLength, ' ');
+  for (bool ok = m.settleForward(path); ok; ok = m.stepForward(path)) {
+    const Page& p = m.page(path.back().page);
+    size_t i = path.back().index;
+    std::memcpy(key.data(), p.keys.data() + i * m.g.keyLength, m.g.keyLength);
+    if (!visit(key, p.recno[i])) return;
+  }
+}
+
+uint64_t NtxIndex::count() {
+  uint64_t n = 0;
+  walk({}, [&](std::string_view, uint32_t) {
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+void NtxIndex::insert(std::string_view key, uint32_t recno) {
+  LockScope lock(*impl_, true);
+  impl_->insertEntry(impl_->fullKey(key), recno);
+  lock.commit();
+}
+
+bool NtxIndex::remove(std::string_view key, uint32_t recno) {
+  LockScope lock(*impl_, true);
+  Impl::Path path;
+  if (!impl_->locate(impl_->fullKey(key), recno, path)) return false;
+  impl_->removeAt(path);
+  lock.commit();
+  return true;
+}
+
+void NtxIndex::update(std::string_view oldKey, std::string_view newKey, uint32_t recno) {
+  std::string o = ntxkey::character(oldKey, keyLength());
+  std::string n = ntxkey::character(newKey, keyLength());
+  if (o == n) return;
+  LockScope lock(*impl_, true);
+  Impl::Path path;
+  if (impl_->locate(o, recno, path)) impl_->removeAt(path);
+  impl_->insertEntry(n, recno);
+  lock.commit();
+}
+
+void NtxIndex::verify() {
+  LockScope lock(*impl_, false);
+  Impl& m = *impl_;
+  const Geometry& g = m.g;
+  std::unordered_set<uint32_t> seen;
+  int leafDepth = -1;
+  std::string prevKey;
+  uint32_t prevRecno = 0;
+  bool havePrev = false;
+  auto bad = [&](uint32_t off, const std::string& what) {
+    m.damaged("page at " + std::to_string(off) + ": " + what);
+  };
+  // Raw check: every offsets table is a permutation of all slots.
+  auto checkSlots = [&](uint32_t off) {
+    unsigned char raw[kPage];
+    if (sys::preadAll(m.fd, raw, kPage, off) != kPageBytes) bad(off, "cannot be read");
+    std::vector<bool> used(g.M + 1);
+    for (size_t j = 0; j <= g.M; ++j) {
+      size_t slot = rd16(raw + 2 + 2 * j);
+      if (slot < g.first || (slot - g.first) % g.item != 0 || (slot - g.first) / g.item > g.M ||
+          used[(slot - g.first) / g.item])
+        bad(off, "offsets table is not a permutation");
+      used[(slot - g.first) / g.item] = true;
+    }
+  };
+  std::function<void(uint32_t, int)> visit = [&](uint32_t off, int depth) {
+    if (depth >= static_cast<int>(kMaxDepth) || !seen.insert(off).second)
+      bad(off, "reached twice (cycle)");
+    checkSlots(off);
+    Page p = m.page(off);
+    if (off != m.root && p.n() < g.half) bad(off, "fewer than half the keys");
+    if (p.n() == 0 && (off != m.root || !p.leaf())) bad(off, "no keys");
+    if (p.leaf() && leafDepth < 0) leafDepth = depth;
+    if (p.leaf() && depth != leafDepth) bad(off, "leaves at different depths");
+    for (size_t i = 0; i <= p.n(); ++i) {
+      if (!p.leaf()) visit(p.child[i], depth + 1);
+      if (i == p.n()) break;
+      std::string k(p.key(i, g.keyLength));
+      if (havePrev && (k < prevKey || (k == prevKey && p.recno[i] <= prevRecno)))
+        bad(off, "keys out of (key, record) order");
+      prevKey = std::move(k);
+      prevRecno = p.recno[i];
+      havePrev = true;
+    }
+  };
+  visit(m.root, 0);
+  for (uint32_t f = m.freeHead; f != 0;) {
+    if (!seen.insert(f).second) bad(f, "free page also in use or listed twice");
+    unsigned char raw[kPage];
+    if (sys::preadAll(m.fd, raw, kPage, f) != kPageBytes) bad(f, "cannot be read");
+    f = rd32(raw + rd16(raw + 2));
+    if (f != 0) m.checkRef(f, "free page");
+  }
+}
 
 }  // namespace kirav::xbase
