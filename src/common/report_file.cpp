@@ -3,12 +3,11 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include <QFile>
-
-#include "platform/screen/screen.h"
+#include "platform/maker/boxes.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/codepage.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 
 namespace kirav::common {
@@ -60,9 +59,8 @@ bool ReportFile::end() {
     fd_ = -1;
   }
   if (!failedOperation_) return true;
-  QString text = QStringLiteral("Izveštaj nije upisan u fajl:;%1").arg(QFile::decodeName(path_.c_str()));
-  if (errno_ != 0) text += QLatin1Char(';') + QString::fromLocal8Bit(std::strerror(errno_));
-  screen::current().box(screen::BoxKind::Error, text, QStringLiteral("STOP"));
+  C__GRESKA(errorText(Error(path_, failedOperation_, errno_, "Izveštaj nije upisan u celini.")),
+            QStringLiteral("STOP"));
   return false;
 }
 

@@ -1,11 +1,9 @@
 #include "common/report_offer.h"
 
-#include <exception>
-
 #include "platform/print/preview.h"
 #include "platform/print/print_choice.h"
 #include "platform/print/viewer.h"
-#include "platform/screen/screen.h"
+#include "platform/screen/guard.h"
 
 namespace kirav::common {
 
@@ -14,7 +12,7 @@ bool choosesScreen(const QString& STAMPA) { return STAMPA.startsWith(QLatin1Stri
 void offerReport(const std::string& file, const QString& title, const ReportViewer& viewer) {
   QString STAMPA;
   while (print::STAMPA_1(title, STAMPA)) {
-    try {
+    guarded([&] {
       if (!choosesScreen(STAMPA)) {
         print::ETXTFILE2FASTREPORT(file, QString(), 1, QStringLiteral("Consolas"), 9,
                                    QStringLiteral("P"));
@@ -23,10 +21,7 @@ void offerReport(const std::string& file, const QString& title, const ReportView
       } else {
         print::NO2(file, viewer.width);
       }
-    } catch (const std::exception& e) {
-      screen::current().box(screen::BoxKind::Error, QString::fromLocal8Bit(e.what()),
-                            QStringLiteral("STOP"));
-    }
+    });
   }
 }
 

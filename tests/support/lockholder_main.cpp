@@ -1,31 +1,81 @@
-// Test helper standing in for another workstation: holds byte n of a file through a
-// descriptor of its own, says "ready", and holds until its standard input closes.
-//   kirav_lockholder byte FILE N
-#include <fcntl.h>
+// Test helper standing in for another workstation. It takes what the command names, prints
+// "ready" (for append: "ready <record number>"), and holds it until its standard input closes;
+// "busy" (exit 1) when a lock or open conflicts, "error: <text>" (exit 2) on any other failure.
+//   kirav_lockholder open FILE shared|exclusive
+//   kirav_lockholder record FILE N       (shared open, record N locked)
+//   kirav_lockholder flock FILE          (shared open, table lock)
+//   kirav_lockholder append FILE [N]     (shared open, N blank records appended, the last one
+//                                         locked; each carries its number in its first field)
+//   kirav_lockholder byte FILE N         (byte N through a descriptor of its own)
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
-#include "platform/xbase/sysio.h"
+#include "platform/xbase/filelock.h"
+#include "platform/xbase/workarea.h"
 
-int main(int argc, char** argv) {
-  if (argc < 4 || std::strcmp(argv[1], "byte") != 0) {
-    std::fprintf(stderr, "usage: kirav_lockholder byte FILE N\n");
-    return 2;
-  }
-  int fd = kirav::sys::open(argv[2], O_RDWR);
-  if (fd < 0 || kirav::sys::lockRange(fd, F_WRLCK, std::atoll(argv[3]), 1) != 0) {
-    std::printf("busy\n");
-    std::fflush(stdout);
-    return 1;
-  }
-  std::printf("ready\n");
+namespace {
+
+int say(const std::string& line, int code) {
+  std::printf("%s\n", line.c_str());
   std::fflush(stdout);
+  return code;
+}
+
+void holdUntilInputCloses() {
   char buf[256];
   while (read(0, buf, sizeof buf) > 0) {
   }
+}
+
+int run(int argc, char** argv) {
+  using namespace kirav::xbase;
+  if (argc < 3) return say("error: usage", 2);
+  std::string cmd = argv[1], file = argv[2];
+  std::string reply = "ready";
+  ByteHold hold;
+  Workspace ws;
+  if (cmd == "byte") {
+    if (argc < 4) return say("error: usage", 2);
+    if (hold.hold(file, std::atoll(argv[3])) != LockResult::Ok) return say("busy", 1);
+  } else {
+    OpenMode mode = cmd == "open" && argc > 3 && std::strcmp(argv[3], "exclusive") == 0
+                        ? OpenMode::Exclusive
+                        : OpenMode::Shared;
+    WorkArea* area = ws.use(file, mode);
+    if (!area) return say("busy", 1);
+    if (cmd == "record") {
+      if (argc < 4 || !area->lockRecord(static_cast<uint32_t>(std::atol(argv[3])))) return say("busy", 1);
+    } else if (cmd == "flock") {
+      if (!area->lockTable()) return say("busy", 1);
+    } else if (cmd == "append") {
+      long n = argc > 3 ? std::atol(argv[3]) : 1;
+      for (long i = 0; i < n; ++i) {
+        area->unlockAll();
+        if (!area->appendBlank()) return say("busy", 1);
+        area->putText(0, std::to_string(area->recNo()));
+      }
+      area->commit();
+      reply += " " + std::to_string(area->recNo());
+    } else if (cmd != "open") {
+      return say("error: unknown command " + cmd, 2);
+    }
+  }
+  say(reply, 0);
+  holdUntilInputCloses();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return say(std::string("error: ") + e.what(), 2);
+  }
 }

@@ -14,26 +14,14 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "platform/print/text_lines.h"
 #include "platform/print/text_printer.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/error.h"
 
 namespace kirav::print {
 namespace {
-
-// Buttons are entries from Qt into our code: a failure becomes an error box and the preview
-// stays open.
-template <typename Action>
-void guarded(Action action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    screen::current().box(screen::BoxKind::Error, QString::fromLocal8Bit(e.what()),
-                          QStringLiteral("STOP"));
-  }
-}
 
 QPushButton* addButton(QHBoxLayout* row, QDialog* dialog, const QString& caption,
                        const char* name) {
@@ -86,13 +74,13 @@ QDialog* PreviewWindow::build(QWidget* parent) {
   auto* preview = new QPrintPreviewWidget(printer_.get(), dialog);
   preview->setObjectName(QStringLiteral("preview"));
   QObject::connect(preview, &QPrintPreviewWidget::paintRequested, dialog,
-                   [this](QPrinter* printer) { printLines(*printer, job_.lines, job_.font); });
+                   guard([this](QPrinter* printer) { printLines(*printer, job_.lines, job_.font); }));
 
   auto* row = new QHBoxLayout;
   QObject::connect(addButton(row, dialog, QStringLiteral("Štampaj"), "stampaj"),
-                   &QPushButton::clicked, dialog, [this] { guarded([&] { printWithDialog(job_); }); });
+                   &QPushButton::clicked, dialog, guard([this] { printWithDialog(job_); }));
   QObject::connect(addButton(row, dialog, QStringLiteral("PDF"), "pdf"), &QPushButton::clicked,
-                   dialog, [this] { guarded([&] { savePdfWithDialog(job_, pdfName_); }); });
+                   dialog, guard([this] { savePdfWithDialog(job_, pdfName_); }));
   QObject::connect(addButton(row, dialog, QStringLiteral("+"), "uvecaj"), &QPushButton::clicked,
                    preview, [preview] { preview->zoomIn(); });
   QObject::connect(addButton(row, dialog, QStringLiteral("-"), "umanji"), &QPushButton::clicked,
@@ -124,7 +112,7 @@ bool printWithDialog(const PrintJob& job) {
   printer.setFullPage(true);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
   if (!printLines(printer, job.lines, job.font)) {
-    throw Error(printer.printerName().toStdString(), "print", 0, "the printer refused the job");
+    throw Error(printer.printerName().toStdString(), "print", 0, "Štampač nije prihvatio štampu.");
   }
   return true;
 }
@@ -144,7 +132,7 @@ bool savePdfWithDialog(const PrintJob& job, const QString& pdfName) {
   }
   const std::string path = QFile::encodeName(file).toStdString();
   if (!writePdf(path, job.lines, job.font, job.orientation)) {
-    throw Error(path, "write", 0, "the PDF file could not be written");
+    throw Error(path, "write", 0, "PDF fajl nije upisan.");
   }
   return true;
 }

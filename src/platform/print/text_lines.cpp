@@ -25,7 +25,7 @@ QStringList splitTextLines(std::string_view bytes) {
 
 QStringList readTextLines(const std::string& path) {
   std::string bytes;
-  if (!sys::readFile(path, &bytes)) throw Error(path, "read", errno, "cannot read the text file");
+  if (!sys::readFile(path, &bytes)) throw Error(path, "read", errno, "Tekst fajl se ne može pročitati.");
   return splitTextLines(bytes);
 }
 

@@ -1,0 +1,77 @@
+// The four store tables: their layout on disk and the structure check of the open helpers.
+#include <gtest/gtest.h>
+
+#include "../support/tempdir.h"
+#include "data/store_tables.h"
+#include "platform/xbase/error.h"
+
+namespace kirav::data {
+namespace {
+
+using xbase::OpenMode;
+using xbase::Table;
+
+TEST(StoreTables, LayoutOfTheFourTables) {
+  struct Case {
+    StoreTable t;
+    size_t fields;
+    int recordLength;
+    int headerLength;
+    unsigned char version;
+  } cases[] = {
+      {StoreTable::KARTON, 24, 435, 802, 0x03},
+      {StoreTable::FINANS, 11, 110, 386, 0x03},
+      {StoreTable::DOSIJE, 5, 92, 194, 0x83},
+      {StoreTable::SISTEM, 13, 609, 450, 0x03},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const TableDef& def = storeTable(c.t);
+    SCOPED_TRACE(def.name);
+    EXPECT_EQ(def.fields.size(), c.fields);
+    EXPECT_EQ(def.recordLength, c.recordLength);
+    std::string path = dir.file(def.name + ".DBF");
+    ASSERT_EQ(Table::create(path, def.fields), xbase::LockResult::Ok);
+    std::string bytes = test::readBytes(path);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(c.headerLength) + 1);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), c.version);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8), c.headerLength);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8), c.recordLength);
+    EXPECT_EQ(bytes[c.headerLength - 2], 0x0D);
+    EXPECT_EQ(bytes.back(), 0x1A);
+    if (c.t == StoreTable::DOSIJE) {
+      EXPECT_EQ(test::readBytes(dir.file("DOSIJE.DBT")).size(), 512u);
+    }
+  }
+  EXPECT_EQ(storeTable(StoreTable::KARTON).indexes.size(), 3u);
+  EXPECT_EQ(storeTable(StoreTable::KARTON).indexes[1].expression, "VRSTA+GRUPA");
+  EXPECT_EQ(storeTable(StoreTable::FINANS).indexes[0].expression, "VEZA");
+}
+
+TEST(StoreTables, OpenHelpersCheckTheStructure) {
+  test::TempDir dir;
+  xbase::Workspace ws;
+  ws.setFolder(dir.path());
+  std::vector<xbase::FieldDef> fields = storeTable(StoreTable::FINANS).fields;
+  fields[2].width = 12;  // ZADUZENJE N 12.2 instead of N 15.2
+  fields.erase(fields.begin() + 9);  // VD missing
+  fields.push_back({"EXTRA", 'C', 4});
+  ASSERT_EQ(Table::create(dir.file("FINANS.DBF"), fields), xbase::LockResult::Ok);
+  try {
+    openStoreTable(StoreTable::FINANS, OpenMode::Shared, {}, ws);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), dir.file("FINANS.DBF"));
+    EXPECT_NE(e.message().find("ZADUZENJE"), std::string::npos) << e.message();
+  }
+  EXPECT_TRUE(ws.areas().empty());
+  ASSERT_EQ(Table::create(dir.file("FINANS.DBF"), storeTable(StoreTable::FINANS).fields, true),
+            xbase::LockResult::Ok);
+  xbase::WorkArea* a = openStoreTable(StoreTable::FINANS, OpenMode::Shared, "RACUNI", ws);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->alias(), "RACUNI");
+  EXPECT_EQ(openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws), nullptr);  // busy
+}
+
+}  // namespace
+}  // namespace kirav::data
