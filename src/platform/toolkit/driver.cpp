@@ -159,6 +159,8 @@ QString Driver::editCell(const QString& b, int row, int column, const QString& t
     edit->setCursorPosition(0);
     for (QChar ch : text) sendKey(edit, Qt::Key_unknown, QString(ch));
     sendKey(edit, Qt::Key_Return);
+    // The item delegate commits Enter through a queued call: deliver it now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
   return cell(b, row, column);
 }
