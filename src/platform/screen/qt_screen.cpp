@@ -73,10 +73,12 @@ std::unique_ptr<QDialog> makeBox(BoxKind kind, const QString& text, const QStrin
     layout->addWidget(view);
   } else {
     auto* row = new QHBoxLayout;
-    const QStyle::StandardPixmap icon =
-        kind == BoxKind::Error || kind == BoxKind::TableBusy ? QStyle::SP_MessageBoxCritical
-                                                            : QStyle::SP_MessageBoxInformation;
-    row->addWidget(iconLabel(icon, d.get()));
+    if (kind != BoxKind::Plain) {
+      const QStyle::StandardPixmap icon = kind == BoxKind::Error || kind == BoxKind::TableBusy
+                                              ? QStyle::SP_MessageBoxCritical
+                                              : QStyle::SP_MessageBoxInformation;
+      row->addWidget(iconLabel(icon, d.get()));
+    }
     auto* label = new QLabel(lines.join(u'\n'), d.get());
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
@@ -185,6 +187,7 @@ PrintChoice QtScreen::printChoice(const QString& title) {
 
 int QtScreen::run(ModalWindow& window) {
   std::unique_ptr<QDialog> d(window.build(dialogParent()));
+  d->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
   return exec(*d);
 }
 
@@ -218,6 +221,10 @@ std::optional<QStringList> QtScreen::entry(const Entry& entry) {
     row->addWidget(edit, 1);
     layout->addLayout(row);
     edits.push_back(edit);
+  }
+  if (!edits.empty()) {
+    edits.front()->setFocus();
+    edits.front()->selectAll();  // typing replaces the initial value
   }
   auto* message = new QLabel(d.get());
   message->setObjectName(QStringLiteral("message"));

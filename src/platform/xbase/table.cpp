@@ -9,6 +9,7 @@
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
+#include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
 
 namespace kirav::xbase {
@@ -255,6 +256,8 @@ std::unique_ptr<Table> Table::createNew(const std::string& path, const std::vect
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+  // A whole-file rewrite cut short leaves recovery copies: put the old content back first.
+  if (recoverTable(path) != LockResult::Ok) return nullptr;
   int fd = sys::open(path, O_RDWR);
   if (fd < 0) throw Error(path, "open", errno, "Cannot open the table");
   std::unique_ptr<Table> t(new Table);
@@ -499,6 +502,14 @@ void Table::writeHeader() {
   if (sys::pwriteAll(fd_, hdr, sizeof hdr, 1) != 0)
     throw Error(path_, "write", errno, "Cannot write the table header");
   headerDirty_ = false;
+}
+
+void Table::writeRecords(uint32_t first, uint32_t n, const char* buf) {
+  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "The table is not open exclusively");
+  if (first < 1 || n > count_ || first > count_ - n + 1) throw Error(path_, "write", 0, "No such records to write");
+  off_t pos = headerLength_ + static_cast<off_t>(first - 1) * recordLength_;
+  if (sys::pwriteAll(fd_, buf, static_cast<size_t>(n) * recordLength_, pos) != 0)
+    throw Error(path_, "write", errno, "Cannot write the table");
 }
 
 void Table::truncateRecords(uint32_t n) {

@@ -94,6 +94,9 @@ class Table {
   // open holds the header or the table lock for longer than a moment (nothing is written).
   uint32_t appendBlank();
 
+  // Writes n whole records from buf starting at record first (exclusive opens only; the
+  // records must exist).
+  void writeRecords(uint32_t first, uint32_t n, const char* buf);
   // Whole-table changes under an exclusive open: keep the first n records and write the header.
   void truncateRecords(uint32_t n);
   // Writes count and date into the header (exclusive opens defer this to close/commit).
@@ -101,6 +104,8 @@ class Table {
   // Writes what an exclusive open deferred (count, date, end mark).
   void commit();
   void sync();
+  // Reads the header again (after the file was put back from a recovery copy).
+  void reloadHeader() { readHeader(); headerDirty_ = false; }
 
  private:
   Table() = default;
