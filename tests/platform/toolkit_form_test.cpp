@@ -220,6 +220,23 @@ TEST(ToolkitForm, MenusWithMnemonicsSeparatorsAndDirectEntries) {
   });
 }
 
+TEST(ToolkitForm, AnEntryLeftAsItWasWritesNothing) {
+  ScriptedScreen screen;
+  Form f;
+  int puts = 0;
+  Date empty;
+  f.GetList.entry("ePrazan", {20, 1}, bindFunctions({FieldKind::Date, 8, 0},
+                                                    [&] { return Value(empty); },
+                                                    [&](const Value&) { ++puts; }));
+  f.run(screen, [](Driver& d) {
+    d.focus("ePrazan");
+    d.key(Key::Enter);
+    d.press("bSnimi");
+    d.press("bExit");
+  });
+  EXPECT_EQ(puts, 0);
+}
+
 TEST(ToolkitForm, EntriesAreWrittenWhenTheWindowClosesAnyWay) {
   ScriptedScreen screen;
   Form f;

@@ -297,9 +297,10 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
 void ListDialog::loadEntry(EntryState& s) {
   QString text;
   guarded([&] { text = displayText(s.spec->binding->type(), s.spec->binding->get(), s.spec->pic); });
-  s.shown = text;
   s.edit->setText(text);
   s.edit->setCursorPosition(0);
+  // As the widget gives it back (an input mask may drop the blanks of an empty date).
+  s.shown = s.edit->text();
   bool enabled = true;
   if (s.spec->whenFn) guarded([&] { enabled = s.spec->whenFn(); });
   s.edit->setReadOnly(!enabled);
