@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/screen/screen.h"
+#include "support/qt_print.h"
 
 class QDialog;
 

@@ -197,10 +197,14 @@ std::optional<QStringList> QtScreen::entry(const Entry& entry) {
   for (size_t i = 0; i < entry.fields.size(); ++i) {
     const EntryField& f = entry.fields[i];
     auto* row = new QHBoxLayout;
-    auto* edit = new QLineEdit(f.initial, d.get());
+    // A text pre-filled with blanks to its width would leave no room to type.
+    QString shown = f.initial;
+    if (f.type == FieldType::Text)
+      while (shown.endsWith(u' ')) shown.chop(1);
+    auto* edit = new QLineEdit(shown, d.get());
     edit->setObjectName(QStringLiteral("field%1").arg(i));
     edit->setFont(entryFont);
-    if (f.type == FieldType::Text && f.width > 0) edit->setMaxLength(std::max(f.width, int(f.initial.size())));
+    if (f.type == FieldType::Text && f.width > 0) edit->setMaxLength(f.width);
     if (f.type == FieldType::Number) edit->setAlignment(Qt::AlignRight);
     const int chars = f.type == FieldType::Date     ? 10
                       : f.type == FieldType::Number ? int(f.picture.size())

@@ -253,6 +253,7 @@ struct NtxIndex::Impl {
   int lockDepth = 0;
   bool pinned = false;  // an update holds page references: no eviction
   std::unordered_map<uint32_t, std::unique_ptr<Page>> cache;
+  std::vector<std::unique_ptr<Page>> spare;  // evicted pages, reused without allocating
 
   // Cursor: pages from the root; at the last step the index of the current item, above it
   // the index of the child the cursor is inside.
@@ -329,7 +330,6 @@ struct NtxIndex::Impl {
         }
       }
       if (!exclusive || !headerKnown) readHeader(false);
-      if (!exclusive && cache.size() > kCachePages) cache.clear();
     } catch (...) {
       unlock();
       throw;
@@ -348,15 +348,38 @@ struct NtxIndex::Impl {
   Page& mutablePage(uint32_t off) {
     auto it = cache.find(off);
     if (it != cache.end()) return *it->second;
-    if (!pinned && cache.size() >= kCachePages) cache.clear();
+    if (!pinned && cache.size() >= kCachePages) evictLeaves();
     checkRef(off, "page");
     unsigned char raw[kPage];
     ssize_t got = sys::preadAll(fd, raw, kPage, off);
     if (got < 0) fail(path, "read", errno, "cannot read the index");
     if (got != kPageBytes) damaged("page at " + std::to_string(off) + " is cut short");
-    auto p = std::make_unique<Page>();
+    std::unique_ptr<Page> p;
+    if (spare.empty()) {
+      p = std::make_unique<Page>();
+    } else {
+      p = std::move(spare.back());
+      spare.pop_back();
+    }
     decode(off, raw, *p);
     return *cache.emplace(off, std::move(p)).first->second;
+  }
+
+  // Random seeks over a large index touch a new leaf each time: the branch pages above them
+  // stay, so a seek costs at most one read.
+  void evictLeaves() {
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (it->second->leaf()) {
+        spare.push_back(std::move(it->second));
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (cache.size() >= kCachePages / 2) {
+      for (auto& [off, page] : cache) spare.push_back(std::move(page));
+      cache.clear();
+    }
   }
 
   void decode(uint32_t off, const unsigned char* raw, Page& p) const {

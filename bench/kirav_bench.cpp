@@ -1,0 +1,333 @@
+// Builds a complete store of N children in DIR and times the table engine's operations:
+//   kirav_bench --children N --dir DIR
+// One line per operation: "<operation> <rows> <seconds> <rows-per-second>". SQLite's CREATE
+// INDEX over the same account codes runs in the same process run for comparison (Python's
+// sqlite3 module). DIR is left as a valid store.
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/store_tables.h"
+#include "platform/xbase/date.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/sysio.h"
+#include "platform/xbase/workarea.h"
+
+extern char** environ;
+
+namespace {
+
+using kirav::Date;
+using kirav::data::StoreTable;
+using kirav::xbase::OpenMode;
+using kirav::xbase::WorkArea;
+using kirav::xbase::Workspace;
+using Clock = std::chrono::steady_clock;
+
+void report(const char* op, uint64_t rows, double seconds) {
+  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
+              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
+  std::fflush(stdout);
+}
+
+template <class F>
+double timed(F&& f) {
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+[[noreturn]] void die(const std::string& msg) {
+  std::fprintf(stderr, "kirav_bench: %s\n", msg.c_str());
+  std::exit(1);
+}
+
+// CP1250 names.
+const char* kFirst[] = {"Ana", "Marko", "Jelena", "Nikola", "Milica", "Stefan", "Sara", "Luka",
+                        "Teodora", "Vuk", "Dunja", "Du\x9A" "an", "Ta\x9A" "a", "\x8E" "eljko", "Mla\xF0" "en",
+                        "\xD0ur\xF0" "a", "Ljiljana", "Nata\x9A" "a", "Milo\x9A", "Jovana"};
+const char* kLast[] = {"Petrovi\xE6", "Jovanovi\xE6", "Nikoli\xE6", "Markovi\xE6", "\xD0or\xF0" "evi\xE6",
+                       "Stojanovi\xE6", "Ili\xE6", "Stankovi\xE6", "Pavlovi\xE6", "Mili\xE6",
+                       "\x8Eivkovi\xE6", "\x8A" "ari\xE6", "\xC8oli\xE6", "\xC6iri\xE6", "Luki\xE6",
+                       "Todorovi\xE6", "Kova\xE8" "evi\xE6", "Popovi\xE6", "Risti\xE6", "Savi\xE6"};
+const char* kPlaces[] = {"Beograd", "Novi Sad", "Ni\x9A", "Kragujevac", "Subotica", "\xC8" "a\xE8" "ak"};
+
+std::string uuid(std::mt19937_64& rng) {
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) s += '-';
+    s += hex[rng() % 16];
+  }
+  return s;
+}
+
+bool emptyOrNewFolder(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) return kirav::sys::mkdir(dir) == 0;
+  if (!S_ISDIR(st.st_mode)) return false;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool empty = true;
+  while (dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  ::closedir(d);
+  return empty;
+}
+
+WorkArea& open(Workspace& ws, StoreTable t, OpenMode mode = OpenMode::Exclusive) {
+  WorkArea* a = kirav::data::openStoreTable(t, mode, {}, ws);
+  if (!a) die("table busy");
+  return *a;
+}
+
+// Runs SQLite's CREATE INDEX over the codes in keysFile; returns its seconds (< 0 on failure).
+double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile) {
+  static const char* script =
+      "import sqlite3, sys, time\n"
+      "db = sqlite3.connect(sys.argv[2])\n"
+      "db.execute('CREATE TABLE finans (id INTEGER PRIMARY KEY, veza TEXT)')\n"
+      "with open(sys.argv[1]) as f:\n"
+      "    db.executemany('INSERT INTO finans (veza) VALUES (?)', ((l.rstrip('\\n'),) for l in f))\n"
+      "db.commit()\n"
+      "t0 = time.perf_counter()\n"
+      "db.execute('CREATE INDEX f_veza ON finans (veza)')\n"
+      "db.commit()\n"
+      "print(time.perf_counter() - t0)\n";
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", script, keysFile, dbFile};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n;
+  while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return std::strtod(out.c_str(), nullptr);
+}
+
+int run(long children, const std::string& dir) {
+  const uint32_t N = static_cast<uint32_t>(children);
+  Workspace ws;
+  ws.setFolder(dir);
+  for (StoreTable t : kirav::data::storeTables()) {
+    const auto& def = kirav::data::storeTable(t);
+    if (kirav::xbase::Table::create(dir + "/" + def.name + ".DBF", def.fields) !=
+        kirav::xbase::LockResult::Ok)
+      die("cannot create " + def.name);
+  }
+
+  std::mt19937_64 rng(20260901);
+  std::vector<std::string> codes(N);
+  for (auto& c : codes) c = uuid(rng);
+  const Date start = *Date::fromYmd(2025, 9, 1);
+
+  // ---- append: all rows of the four tables
+  uint64_t rows = 0;
+  double t = timed([&] {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    for (uint32_t i = 0; i < N; ++i) {
+      if (!k.appendBlank()) die("append KARTON");
+      std::string ime = std::string(kLast[rng() % 20]) + " " + kFirst[rng() % 20];
+      k.putText("IME", ime);
+      k.putDate("RODJENJE", start.addDays(-365 - static_cast<long>(rng() % 2000)));
+      k.putText("IME_O", std::string(kFirst[rng() % 20]) + " " + kLast[rng() % 20]);
+      k.putText("IME_M", std::string(kFirst[rng() % 20]) + " " + kLast[rng() % 20]);
+      k.putText("ADRESA", "Ulica " + std::to_string(rng() % 200 + 1));
+      k.putText("MESTO", kPlaces[rng() % 6]);
+      k.putText("TEL", "011/" + std::to_string(1000000 + rng() % 9000000));
+      const char vrsta = "JOZ"[rng() % 3];
+      k.putText("VRSTA", std::string(1, vrsta));
+      k.putText("GRUPA", kirav::xbase::ntxkey::strZero(static_cast<int64_t>(rng() % 12 + 1), 2));
+      k.putText("UGOVOR", std::to_string(100000 + i % 900000));
+      // One card in twenty has no enrolment date yet.
+      if (rng() % 20 != 0) k.putDate("DAT_UPIS", start.addDays(static_cast<long>(rng() % 300)));
+      k.putText("STATUS", "A");
+      k.putText("SIFRA", codes[i]);
+      k.putNumber("PROCENAT", rng() % 4 == 0 ? 50 : 100);
+    }
+    ws.close(&k);
+    rows += N;
+
+    // The monthly runs append month by month: opening row (month 0), then 12 months.
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    for (int mesec = 0; mesec <= 12; ++mesec) {
+      for (uint32_t i = 0; i < N; ++i) {
+        if (!f.appendBlank()) die("append FINANS");
+        f.putText("VEZA", codes[i]);
+        f.putNumber("MESEC", mesec);
+        int64_t fee = 1000000 + static_cast<int64_t>(rng() % 500000);
+        f.putNumber("ZADUZENJE", fee);
+        f.putNumber("UPLATA", rng() % 10 == 0 ? 0 : fee);
+        f.putDate("DAT_ZADUZE", start.addDays(30L * mesec));
+        if (rng() % 10 != 0) f.putDate("DAT_UPLATE", start.addDays(30L * mesec + 10));
+        f.putNumber("PROCENAT", 100);
+        f.putText("STATUS", "A");
+        f.putText("OPIS", mesec == 0 ? "PS" : "Zaduzenje");
+        f.putText("VD", mesec == 0 ? "PS" : "ZA");
+      }
+    }
+    ws.close(&f);
+    rows += 13ull * N;
+
+    WorkArea& d = open(ws, StoreTable::DOSIJE);
+    for (uint32_t i = 0; i < N; ++i) {
+      if (!d.appendBlank()) die("append DOSIJE");
+      d.putText("SIFRA", codes[i]);
+      d.putText("NAME", std::string(kLast[i % 20]) + " " + kFirst[(i / 20) % 20]);
+      d.putDate("DATUM", start);
+      d.putMemo("NOTES", "Napomena za dete " + std::to_string(i + 1) + ": alergija na jagode.");
+      d.putLogical("FLAG", i % 2 == 0);
+    }
+    ws.close(&d);
+    rows += N;
+
+    WorkArea& s = open(ws, StoreTable::SISTEM);
+    if (!s.appendBlank()) die("append SISTEM");
+    s.putText("FIRMA1", "Pred\x9Akolska ustanova");
+    s.putText("MESTO", "Beograd");
+    s.putDate("DATUM_S", start);
+    ws.close(&s);
+    rows += 1;
+  });
+  report("append", rows, t);
+
+  // ---- index builds from the full tables
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    for (const auto& idx : kirav::data::storeTable(StoreTable::KARTON).indexes) {
+      t = timed([&] { k.createIndex(idx.name, idx.expression); });
+      report(("index_" + idx.name).c_str(), N, t);
+    }
+    ws.close(&k);
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    t = timed([&] { f.createIndex("F_VEZA", "VEZA"); });
+    report("index_F_VEZA", 13ull * N, t);
+    ws.close(&f);
+  }
+
+  // ---- SQLite's CREATE INDEX on the same 36-character codes, same count.
+  {
+    char tmpl[] = "/tmp/kirav-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) die("temporary folder");
+    std::string keys = std::string(tmpl) + "/keys.txt", db = std::string(tmpl) + "/f.db";
+    FILE* out = std::fopen(keys.c_str(), "w");
+    for (int m = 0; m <= 12; ++m)
+      for (const auto& c : codes) std::fprintf(out, "%s\n", c.c_str());
+    std::fclose(out);
+    double s = sqliteCreateIndex(keys, db);
+    ::unlink(keys.c_str());
+    ::unlink(db.c_str());
+    ::rmdir(tmpl);
+    if (s < 0)
+      std::fprintf(stderr, "kirav_bench: sqlite3 comparison failed\n");
+    else
+      report("sqlite_create_index", 13ull * N, s);
+  }
+
+  // ---- seeks of existing codes, in random order, shared as the program opens FINANS
+  {
+    WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
+    if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+    std::vector<uint32_t> pick(N);
+    for (auto& p : pick) p = static_cast<uint32_t>(rng() % N);
+    uint32_t misses = 0;
+    t = timed([&] {
+      for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
+    });
+    if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
+    report("seek_F_VEZA", N, t);
+    ws.close(&f);
+  }
+
+  // ---- walk of every card in name order, as a browse refresh does it: the record numbers
+  // from one index walk, the records from large sequential reads. Then the same through the
+  // work area's skip, one record at a time.
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON, OpenMode::Shared);
+    if (!kirav::data::openStoreIndexes(StoreTable::KARTON, k)) die("KARTON indexes busy");
+    if (!k.setOrder("K_IME")) die("no K_IME");
+    uint64_t n = 0, sum = 0;
+    t = timed([&] {
+      std::vector<uint32_t> recnos;
+      recnos.reserve(k.lastRec());
+      k.index(k.order()).walk({}, [&](std::string_view, uint32_t r) {
+        recnos.push_back(r);
+        return true;
+      });
+      kirav::xbase::Table& tab = k.table();
+      const size_t len = static_cast<size_t>(tab.recordLength());
+      std::vector<char> all(static_cast<size_t>(tab.count()) * len);
+      const uint32_t per = 4096;
+      for (uint32_t first = 1; first <= tab.count(); first += per)
+        tab.readRecords(first, per, all.data() + (first - 1) * len);
+      const int ime = k.field(k.fieldIndex("IME")).offset;
+      for (uint32_t r : recnos) {
+        if (r == 0 || r > tab.count()) die("index names a record past the end");
+        sum += static_cast<unsigned char>(all[(r - 1) * len + static_cast<size_t>(ime)]);
+        ++n;
+      }
+    });
+    if (n != N || sum == 0) die("walk saw " + std::to_string(n) + " cards");
+    report("walk_K_IME", n, t);
+    n = 0;
+    t = timed([&] {
+      for (k.goTop(); !k.eof(); k.skip(1)) ++n;
+    });
+    if (n != N) die("skip saw " + std::to_string(n) + " cards");
+    report("skip_K_IME", n, t);
+    ws.close(&k);
+  }
+
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("# peak memory %ld MB\n", ru.ru_maxrss / 1024);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long children = 0;
+  std::string dir;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--children") == 0)
+      children = std::strtol(argv[i + 1], nullptr, 10);
+    else if (std::strcmp(argv[i], "--dir") == 0)
+      dir = argv[i + 1];
+  }
+  if (children <= 0 || dir.empty()) {
+    std::fprintf(stderr, "usage: kirav_bench --children N --dir DIR\n");
+    return 2;
+  }
+  if (!emptyOrNewFolder(dir)) die("the folder must be new or empty: " + dir);
+  try {
+    return run(children, dir);
+  } catch (const kirav::Error& e) {
+    die(e.what());
+  }
+}
