@@ -288,7 +288,8 @@ TEST(WorkCopy, FileFailures) {
     faults::clear();
     EXPECT_FALSE(opened);
     EXPECT_EQ(screen.kinds(), "error");
-    EXPECT_TRUE(screen.calls().at(0).text.contains(c.operation)) << screen.calls().at(0).text;
+    EXPECT_TRUE(screen.calls().at(0).text.contains(c.operation))
+        << screen.calls().at(0).text.toStdString();
     EXPECT_EQ(workspace().area("ARHIVA"), nullptr);
     EXPECT_EQ(workspace().area("RACUN"), nullptr);
     EXPECT_EQ(workspace().current(), workspace().area("KARTON"));
