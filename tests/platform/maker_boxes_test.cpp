@@ -1,10 +1,14 @@
 // The maker's boxes by name through the scripted screen, and the error guard.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPushButton>
 #include <functional>
 
 #include "platform/maker/boxes.h"
+#include "platform/maker/names.h"
+#include "platform/maker/version.h"
+#include "platform/xbase/number.h"
 #include "platform/screen/guard.h"
 #include "platform/xbase/error.h"
 #include "support/scripted_screen.h"
@@ -99,6 +103,50 @@ TEST(ErrorGuard, WithoutAScreenTheErrorGoesToStandardError) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(guarded([] { throw Error("X.DBF", "open", ENOENT, "open"); }));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("X.DBF"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kirav
+
+namespace kirav {
+namespace {
+
+TEST(MakerValues, FontsAreTheLiberationFacesForTheNamedOnes) {
+  const struct {
+    int points;
+    const char* face;
+    bool bold;
+    const char* family;
+  } cases[] = {
+      {10, "Consolas", false, "Liberation Mono"},
+      {14, "Archivo Narrow", true, "Liberation Sans Narrow"},
+      {11, "Archivo Narrow", false, "Liberation Sans Narrow"},
+  };
+  for (const auto& c : cases) {
+    const QFont font = FONT_CODEPAGE(c.points, QString::fromUtf8(c.face), c.bold);
+    const QFontInfo info(font);
+    EXPECT_EQ(info.family(), QString::fromUtf8(c.family)) << c.face;
+    EXPECT_EQ(font.pointSize(), c.points);
+    EXPECT_EQ(font.bold(), c.bold);
+  }
+  EXPECT_TRUE(QFontInfo(FONT_CODEPAGE(10, QStringLiteral("Consolas"), false)).fixedPitch());
+}
+
+TEST(MakerValues, TheFourthPictureShowsEveryAmountOfAnN15Field) {
+  const QString money = PICTURE__DECIMALI()[3];
+  EXPECT_EQ(formatPicture(99999999999999, 2, money.toStdString()), "999,999,999,999.99");
+  EXPECT_EQ(formatPicture(-9999999999999, 2, money.toStdString()), "-99,999,999,999.99");
+  EXPECT_FALSE(GDE_VER().isEmpty());
+  EXPECT_FALSE(USER_NAME().isEmpty());
+}
+
+TEST(MakerValues, AboutBoxesShowTheVersion) {
+  ScriptedScreen s;
+  XN_PROGRAM1();
+  XN_AUTOR1();
+  XRUN_STOP();
+  EXPECT_EQ(s.kinds(), "information information");
+  EXPECT_TRUE(s.calls()[0].text.contains(GDE_VER()));
 }
 
 }  // namespace

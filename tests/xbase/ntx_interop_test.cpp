@@ -65,6 +65,19 @@ std::vector<std::pair<std::string, uint32_t>> indexDump(const std::string& path,
   return out;
 }
 
+// Levels of the tree, down its leftmost edge.
+int levels(const std::string& path) {
+  std::string b = test::readBytes(path);
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+  };
+  int n = 1;
+  for (uint32_t page = u32(4); (page = u32(page + (u32(page + 2) & 0xFFFF))) != 0;) ++n;
+  return n;
+}
+
 std::vector<std::pair<std::string, uint32_t>> ours(const Model& m) { return {m.begin(), m.end()}; }
 
 // Builds, then changes about half the entries in place, and compares index_dump's walk with
@@ -93,7 +106,7 @@ TEST(NtxInterop, IndexDumpWalksOurFilesExactly) {
     std::string path = dir.file(std::string(c.name).substr(0, 3) + ".NTX");
     Model model;
     NtxKeys keys(c.keyLength);
-    for (uint32_t r = 1; r <= 3000; ++r) {
+    for (uint32_t r = 1; r <= 7000; ++r) {
       std::string k = c.key();
       keys.add(k, r);
       model.insert({k, r});
@@ -101,7 +114,8 @@ TEST(NtxInterop, IndexDumpWalksOurFilesExactly) {
     buildNtx(path, {c.name, c.keyLength, 0}, keys);
     ASSERT_EQ(indexDump(path, "char", c.keyLength), ours(model));
     auto x = NtxIndex::open(path, NtxIndex::Mode::Shared);
-    uint32_t next = 3001;
+    EXPECT_GE(levels(path), 3);
+    uint32_t next = 7001;
     for (int op = 0; op < 2000; ++op) {
       if (op % 3 == 0) {
         std::string k = c.key();

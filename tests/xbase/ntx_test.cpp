@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -261,6 +263,28 @@ TEST(NtxFile, SharedAndExclusiveOpensExcludeEachOther) {
   auto e = openOk(path, NtxIndex::Mode::Exclusive);
   EXPECT_EQ(NtxIndex::open(path, NtxIndex::Mode::Shared), nullptr);
   EXPECT_THROW(NtxIndex::open(dir.file("MISSING.NTX"), NtxIndex::Mode::Shared), Error);
+}
+
+// Another station reading (shared hold of the index byte) lets us read but not update; the
+// update gives up with an error after a short wait and works once the byte is free.
+TEST(NtxFile, IndexByteSharedForReadsExclusiveForUpdates) {
+  TempDir dir;
+  std::string path = dir.file("K.NTX");
+  NtxKeys keys(3);
+  keys.add("J01", 1);
+  buildNtx(path, {"VRSTA+GRUPA", 3, 0}, keys);
+  auto x = openOk(path);
+  int other = sys::open(path, O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(sys::lockRange(other, F_RDLCK, 1000000000, 1), 0);
+  EXPECT_EQ(x->count(), 1u);
+  EXPECT_THROW(x->insert("O02", 2), Error);
+  ASSERT_EQ(sys::lockRange(other, F_UNLCK, 1000000000, 1), 0);
+  x->insert("O02", 2);
+  // Between operations we hold nothing: the other station can take the byte exclusively.
+  EXPECT_EQ(sys::lockRange(other, F_WRLCK, 1000000000, 1), 0);
+  sys::close(other);
+  EXPECT_EQ(x->count(), 2u);
 }
 
 TEST(NtxFile, FailedBuildLeavesTheOldIndex) {

@@ -1,0 +1,354 @@
+#include "platform/toolkit/browse.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QApplication>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "platform/toolkit/guard.h"
+#include "platform/toolkit/validator.h"
+
+namespace kirav::toolkit {
+namespace {
+
+const QString kPlaceholder = "###";
+
+QString twoLines(const QString& s) {
+  QString t = s;
+  t.replace(';', '\n');
+  return t;
+}
+
+bool rightAligned(const BrowseColumn& c) {
+  return c.field && c.field->type().kind == FieldKind::Number;
+}
+
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  CellDelegate(Browse& spec, QObject* parent) : QStyledItemDelegate(parent), spec_(spec) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(spec_.name + "_cell");
+    edit->setProperty("kiravCellEditor", true);
+    prepareLineEdit(edit, c.field->type(), {});
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    QString text;
+    guarded([&] { text = toolkit::displayText(c.field->type(), c.field->get()); });
+    static_cast<QLineEdit*>(editor)->setText(text);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+
+ private:
+  Browse& spec_;
+};
+
+}  // namespace
+
+BrowseModel::BrowseModel(Browse& spec, QObject* parent)
+    : QAbstractTableModel(parent), spec_(spec) {}
+
+int BrowseModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int BrowseModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(spec_.columns.size());
+}
+
+const QStringList& BrowseModel::rowTexts(int row) const {
+  auto it = cache_.find(row);
+  if (it != cache_.end()) return *it;
+  if (cache_.size() > 1024) cache_.clear();
+  QStringList texts;
+  RowSource& src = *spec_.source;
+  std::exception_ptr failure;
+  try {
+    const uint32_t saved = src.recno();
+    src.go(rows_[static_cast<size_t>(row)]);
+    for (const BrowseColumn& c : spec_.columns) {
+      try {
+        texts << (c.data ? c.data() : displayText(c.field->type(), c.field->get(), c.pic));
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+        texts << kPlaceholder;
+      }
+    }
+    src.go(saved);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  while (texts.size() < static_cast<int>(spec_.columns.size())) texts << kPlaceholder;
+  if (failure && !reported_) {
+    // Reported once, after the paint that asked for the row has ended.
+    reported_ = true;
+    QMetaObject::invokeMethod(
+        qApp, [failure] { guarded([failure] { std::rethrow_exception(failure); }); },
+        Qt::QueuedConnection);
+  }
+  return *cache_.insert(row, texts);
+}
+
+QVariant BrowseModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+      return rowTexts(index.row()).value(index.column());
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::AlignVCenter |
+                                 (rightAligned(c) ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::ForegroundRole:
+      return c.fg ? QVariant(*c.fg) : QVariant();
+    case Qt::ToolTipRole:
+      return c.tip.isEmpty() ? QVariant() : QVariant(c.tip);
+    default:
+      return {};
+  }
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  const BrowseColumn& c = spec_.columns[static_cast<size_t>(section)];
+  if (role == Qt::DisplayRole) return twoLines(c.heading);
+  if (role == Qt::ToolTipRole && !c.tip.isEmpty()) return c.tip;
+  return {};
+}
+
+Qt::ItemFlags BrowseModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid()) {
+    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    if (c.edit && c.field) f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+bool BrowseModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid()) return false;
+  const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+  if (!c.edit || !c.field) return false;
+  Value v;
+  QString why;
+  if (!parseEntry(c.field->type(), value.toString(), &v, &why)) {
+    if (refused) refused(why);
+    return false;
+  }
+  const bool ok = guarded([&] {
+    // The cursor row is the current record; make sure of it before the write.
+    RowSource& src = *spec_.source;
+    if (src.recno() != recnoAt(index.row())) src.go(recnoAt(index.row()));
+    c.field->put(v);
+  });
+  cache_.remove(index.row());
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  if (ok && stored) stored();
+  return ok;
+}
+
+void BrowseModel::setRows(std::vector<uint32_t> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  uint32_t maxRec = 0;
+  for (uint32_t r : rows_) maxRec = std::max(maxRec, r);
+  rowOfRec_.assign(rows_.empty() ? 0 : maxRec + 1, -1);
+  for (size_t i = 0; i < rows_.size(); ++i) rowOfRec_[rows_[i]] = static_cast<int32_t>(i);
+  cache_.clear();
+  reported_ = false;
+  endResetModel();
+}
+
+void BrowseModel::dropCache() {
+  cache_.clear();
+  reported_ = false;
+  if (!rows_.empty())
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int BrowseModel::rowOf(uint32_t recno) const {
+  return recno < rowOfRec_.size() ? rowOfRec_[recno] : -1;
+}
+
+BrowseWidget::BrowseWidget(Browse& spec, QWidget* parent)
+    : QWidget(parent), spec_(spec), view_(new QTableView(this)),
+      model_(new BrowseModel(spec, this)) {
+  setObjectName(spec.name + "_area");
+  view_->setObjectName(spec.name);
+  view_->setModel(model_);
+  view_->setItemDelegate(new CellDelegate(spec, view_));
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setTabKeyNavigation(false);
+  view_->setWordWrap(false);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  if (spec.look.font) view_->setFont(*spec.look.font);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(view_, 1);
+
+  const bool anyFooter =
+      std::any_of(spec.columns.begin(), spec.columns.end(),
+                  [](const BrowseColumn& c) { return static_cast<bool>(c.footerFn); });
+  if (anyFooter) {
+    footerBar_ = new QWidget(this);
+    footerBar_->setObjectName(spec.name + "_footers");
+    footerBar_->setFixedHeight(2 * view_->fontMetrics().height() + 6);
+    for (size_t i = 0; i < spec.columns.size(); ++i) {
+      auto* l = new QLabel(footerBar_);
+      l->setObjectName(QString("%1_footer_%2").arg(spec.name).arg(i));
+      l->setFont(view_->font());
+      l->setAlignment((rightAligned(spec.columns[i]) ? Qt::AlignRight : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+      footers_.push_back(l);
+    }
+    layout->addWidget(footerBar_);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { placeFooters(); });
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeFooters(); });
+  }
+
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now) { onCursorMoved(now); });
+  connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
+    if (!idx.isValid()) return;
+    if (spec_.activate) guarded(spec_.activate);
+  });
+  model_->refused = [](const QString& why) { showRefusal(why); };
+  model_->stored = [this] {
+    if (spec_.edited) guarded(spec_.edited);
+    if (afterCellEdit) afterCellEdit();
+  };
+}
+
+void BrowseWidget::fitColumns() {
+  const int charW = view_->fontMetrics().horizontalAdvance('0');
+  for (size_t i = 0; i < spec_.columns.size(); ++i) {
+    const BrowseColumn& c = spec_.columns[i];
+    int chars = 0;
+    for (const QString& line : c.heading.split(';')) chars = std::max<int>(chars, line.size());
+    if (c.widthChars > 0) chars = std::max(chars, c.widthChars);
+    else if (c.field) chars = std::max(chars, displayWidth(c.field->type(), c.pic));
+    else {
+      for (int r = 0; r < std::min(model_->rowCount(), 40); ++r)
+        chars = std::max<int>(chars, model_->rowTexts(r).value(static_cast<int>(i)).size());
+    }
+    view_->setColumnWidth(static_cast<int>(i), chars * charW + 10);
+  }
+  fitted_ = true;
+}
+
+void BrowseWidget::refreshAll() {
+  guarded([&] {
+    RowSource& src = *spec_.source;
+    const uint32_t cur = src.recno();
+    RowSource::Walk walk = src.walk(cur);
+    syncing_ = true;
+    model_->setRows(std::move(walk.rows));
+    int row = model_->rowOf(cur);
+    if (row < 0 && walk.nearest) {
+      row = static_cast<int>(*walk.nearest);
+      src.go(model_->recnoAt(row));
+    }
+    if (!fitted_) fitColumns();
+    setCursorRow(row);
+    syncing_ = false;
+  });
+  syncing_ = false;
+  updateFooters();
+}
+
+void BrowseWidget::refreshCurrent() {
+  guarded([&] {
+    model_->dropCache();
+    syncing_ = true;
+    const int row = model_->rowOf(spec_.source->recno());
+    if (row >= 0) setCursorRow(row);
+    syncing_ = false;
+  });
+  syncing_ = false;
+  updateFooters();
+}
+
+void BrowseWidget::setCursorRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  const int col = std::max(0, view_->currentIndex().column());
+  const QModelIndex idx = model_->index(row, col);
+  view_->selectionModel()->setCurrentIndex(
+      idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view_->scrollTo(idx);
+}
+
+void BrowseWidget::onCursorMoved(const QModelIndex& now) {
+  if (syncing_ || !now.isValid()) return;
+  guarded([&] { spec_.source->go(model_->recnoAt(now.row())); });
+}
+
+void BrowseWidget::focusView() { view_->setFocus(Qt::OtherFocusReason); }
+
+bool BrowseWidget::enter() {
+  const QModelIndex idx = view_->currentIndex();
+  if (idx.isValid() && (model_->flags(idx) & Qt::ItemIsEditable)) {
+    if (spec_.editOpen) guarded(spec_.editOpen);
+    view_->edit(view_->currentIndex());
+    return true;
+  }
+  if (spec_.activate) {
+    if (idx.isValid() || model_->rowCount() == 0) guarded(spec_.activate);
+    return true;
+  }
+  return false;
+}
+
+void BrowseWidget::updateFooters() {
+  if (!footerBar_) return;
+  for (size_t i = 0; i < spec_.columns.size(); ++i) {
+    QString text;
+    if (spec_.columns[i].footerFn) {
+      if (!guarded([&] { text = twoLines(spec_.columns[i].footerFn()); })) text = kPlaceholder;
+    }
+    footers_[i]->setText(text);
+  }
+  placeFooters();
+}
+
+QString BrowseWidget::footerText(int column) const {
+  if (column < 0 || static_cast<size_t>(column) >= footers_.size()) return {};
+  return footers_[static_cast<size_t>(column)]->text();
+}
+
+void BrowseWidget::placeFooters() {
+  if (!footerBar_) return;
+  const QHeaderView* h = view_->horizontalHeader();
+  const int x0 = view_->frameWidth();
+  for (size_t i = 0; i < footers_.size(); ++i) {
+    const int s = static_cast<int>(i);
+    footers_[i]->setGeometry(x0 + h->sectionViewportPosition(s) + 4, 0,
+                             h->sectionSize(s) - 8, footerBar_->height());
+  }
+}
+
+}  // namespace kirav::toolkit

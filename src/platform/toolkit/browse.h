@@ -1,0 +1,79 @@
+#pragma once
+// The live browse: a table view over a RowSource. One walk per refresh gives the record
+// numbers of the rows (and a map back from record to row); record bytes are read only for the
+// rows Qt asks to paint, a screenful at a time. The cursor and the source's current record
+// move together both ways. Footers (two lines) are computed at each redisplay.
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QTableView>
+#include <QWidget>
+#include <vector>
+
+#include "platform/toolkit/elements.h"
+#include "platform/toolkit/rowsource.h"
+
+class QLabel;
+
+namespace kirav::toolkit {
+
+class BrowseModel : public QAbstractTableModel {
+ public:
+  explicit BrowseModel(Browse& spec, QObject* parent);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  void setRows(std::vector<uint32_t> rows);
+  void dropCache();
+  int rowOf(uint32_t recno) const;
+  uint32_t recnoAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+  // The texts of one row (read once per redisplay).
+  const QStringList& rowTexts(int row) const;
+  // Refusal of the last cell entry, for the user.
+  std::function<void(const QString&)> refused;
+  std::function<void()> stored;
+
+ private:
+  Browse& spec_;
+  std::vector<uint32_t> rows_;
+  std::vector<int32_t> rowOfRec_;
+  mutable QHash<int, QStringList> cache_;
+  mutable bool reported_ = false;
+};
+
+class BrowseWidget : public QWidget {
+ public:
+  BrowseWidget(Browse& spec, QWidget* parent);
+  QTableView* view() const { return view_; }
+  BrowseModel* model() const { return model_; }
+  void refreshAll();
+  void refreshCurrent();
+  void focusView();
+  // Enter on the browse: opens the cell for entry or activates the row. False when the
+  // browse has nothing bound to Enter.
+  bool enter();
+  // The footer texts of a column ("" when it has none), lines joined by '\n'.
+  QString footerText(int column) const;
+  // Refreshes the whole window after a cell entry (set by the dialog).
+  std::function<void()> afterCellEdit;
+
+ private:
+  void setCursorRow(int row);
+  void onCursorMoved(const QModelIndex& now);
+  void updateFooters();
+  void placeFooters();
+  void fitColumns();
+
+  Browse& spec_;
+  QTableView* view_;
+  BrowseModel* model_;
+  QWidget* footerBar_ = nullptr;
+  std::vector<QLabel*> footers_;
+  bool syncing_ = false;
+  bool fitted_ = false;
+};
+
+}  // namespace kirav::toolkit

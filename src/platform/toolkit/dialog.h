@@ -1,0 +1,144 @@
+#pragma once
+// Runs an element list as one modal window: DC_READGUI builds the Qt dialog from the list
+// (every widget named as its element) and hands it to the screen seam, which runs it (Qt) or
+// gives it to the test's driver (scripted). The running window keeps hot keys, the message
+// line and the entries' writes; DC_GETREFRESH redisplays it from the data and
+// DC_READGUIEVENT(6) closes it.
+#include <QDialog>
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+#include <functional>
+#include <optional>
+
+#include "platform/screen/screen.h"
+#include "platform/toolkit/elements.h"
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+
+namespace kirav::toolkit {
+
+class BrowseWidget;
+
+// Pixels of one text column and one text row of the toolkit's grid.
+inline constexpr int kColumnPx = 8;
+inline constexpr int kRowPx = 24;
+
+struct DialogOptions {
+  QString title = {};
+  QSize size = {};                    // pixels; empty: as large as the elements need
+  std::optional<QPoint> position = {};  // pixels on the screen; none: the platform's choice
+  int background = 0;              // picture resource under the elements (0: none)
+  int icon = 0;                    // icon resource (0: the default of DC_ICONDEFAULT)
+  std::optional<QFont> labelFont = {}, entryFont = {};
+  int captionWidthPx = 0;          // entries with a caption start this far right of it
+  QString focus = {};              // element focused when the window opens
+  // Runs as soon as the window exists (before it is shown).
+  std::function<void(class ListDialog&)> onCreate = {};
+};
+
+class ListDialog : public QDialog {
+ public:
+  ListDialog(ElementList& list, DialogOptions options, QWidget* parent);
+  ~ListDialog() override;
+
+  ElementList& list() { return list_; }
+  // DC_GETREFRESH: every element again from its data (texts, entries, hide conditions,
+  // the browse's rows on screen and footers).
+  void refresh();
+  // DC_READGUIEVENT(6): closes the window.
+  void exitEvent();
+  // Writes every changed entry to its binding. False when one was refused (shown).
+  bool commitEntries();
+  // Shows a text in the message line (nothing when the window has none).
+  void showMessage(const QString& text);
+  QString messageText() const;
+  BrowseWidget* browseWidget(const QString& name) const;
+  // Runs program code from the window: entries first written, then the action in the guard.
+  void runAction(const std::function<void()>& action);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct EntryState {
+    Entry* spec = nullptr;
+    QLineEdit* edit = nullptr;
+    QString shown;  // the text last loaded from the binding
+  };
+  struct ComboState {
+    Combo* spec = nullptr;
+    QComboBox* box = nullptr;
+  };
+
+  void build();
+  QWidget* parentFor(const Element& e);
+  QRect rectOf(const Place& at, bool topLevel) const;
+  void applyLook(QWidget* w, const Element& e);
+  void buildMenuBar(MenuBar& bar);
+  void buildToolBar(ToolBar& bar, QWidget* parent);
+  void buildEntry(Entry& e, QWidget* parent);
+  void buildCombo(Combo& c, QWidget* parent);
+  void loadEntry(EntryState& s);
+  bool commitEntry(EntryState& s);
+  void loadCombo(ComboState& s);
+  void updateHidden();
+  bool handleKey(QWidget* target, QKeyEvent* key);
+  void focusNextEntry(QLineEdit* from);
+
+  ElementList& list_;
+  DialogOptions options_;
+  QWidget* canvas_ = nullptr;
+  QLabel* messageLine_ = nullptr;
+  double originRow_ = 0;
+  std::vector<EntryState> entries_;
+  std::vector<ComboState> combos_;
+  QHash<QObject*, QString> messages_;
+  QHash<int, std::function<void()>> hotKeys_;
+  std::vector<std::pair<Element*, QWidget*>> hideable_;
+  bool closing_ = false;
+};
+
+// The dialog toolkit's calls as the program makes them.
+int DC_READGUI(ElementList& list, const DialogOptions& options);
+void DC_READGUIEVENT(int event, ElementList& list);
+void DC_GETREFRESH(ElementList& list);
+// Icon resource every window shows unless it names its own.
+void DC_ICONDEFAULT(int resource);
+// The developer command window is not offered: the call is accepted and binds nothing.
+void DC_DOTHOTKEY(int keyCode);
+// The drop-down button of a combo shows the standard arrow (the "u" of "10.Marlett" is that
+// arrow); accepted for the callers that set it.
+void DC_GETPOPUPCAPTION(const QString& font, const QString& caption, int mode);
+// Set-up of a newly created window: centred on its screen.
+void FULLSCREEN(QWidget* window, ElementList& list, const QString& mode);
+// Position that puts a window of `size` at the top right of the reference window.
+QPoint GOREDESNOPOS(QSize size, QSize refSize, QPoint refPos);
+
+// Drops the keystrokes still waiting (after a child window has closed).
+void dropPendingKeys();
+
+// The program's resources by number (":/kirav/icon-<n>.png", ":/kirav/bitmap-<n>.png");
+// null when there is no such resource.
+QIcon iconResource(int number);
+QPixmap pictureResource(int number);
+
+// The seam's view of one element-list window.
+class ListWindow : public screen::ModalWindow {
+ public:
+  ListWindow(ElementList& list, DialogOptions options)
+      : list_(list), options_(std::move(options)) {}
+  QString kind() const override { return "dialog"; }
+  QString title() const override { return options_.title; }
+  QDialog* build(QWidget* parent) override;
+
+ private:
+  ElementList& list_;
+  DialogOptions options_;
+};
+
+}  // namespace kirav::toolkit

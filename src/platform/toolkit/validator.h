@@ -1,0 +1,28 @@
+#pragma once
+// Keystroke check of an entry: what the bound field cannot hold (a character outside code
+// page 1250, more characters than the field has, a number that does not fit) is refused as
+// it is typed, and the reason is kept for the message the entry shows.
+#include <QValidator>
+
+class QLineEdit;
+
+#include "platform/toolkit/binding.h"
+
+namespace kirav::toolkit {
+
+class EntryValidator : public QValidator {
+ public:
+  EntryValidator(FieldType type, QObject* parent) : QValidator(parent), type_(type) {}
+  State validate(QString& input, int& pos) const override;
+  // Why the last refused keystroke was refused.
+  const QString& reason() const { return reason_; }
+
+ private:
+  FieldType type_;
+  mutable QString reason_;
+};
+
+// Sets up a line edit for a field: length, input mask for dates, alignment, validator.
+void prepareLineEdit(QLineEdit* edit, const FieldType& type, const QString& picture);
+
+}  // namespace kirav::toolkit

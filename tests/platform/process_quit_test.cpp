@@ -1,0 +1,107 @@
+// External programs with argument lists, and the end of the program with its exit hooks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/files/process.h"
+#include "platform/maker/quit.h"
+#include "platform/xbase/sysio.h"
+#include "support/tempdir.h"
+
+namespace kirav {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+TEST(ExternalProgram, ArgumentsArePassedAsTheyAreNeverThroughAShell) {
+  TempDir dir;
+  writeBytes(dir.file("a.txt"), "x");
+  // A name a shell would split, expand and run.
+  const std::string hostile = dir.file("b; touch pwned $(id) *.txt");
+  const auto run = files::startProgram(QStringLiteral("cp"),
+                                       {QString::fromStdString(dir.file("a.txt")),
+                                        QString::fromStdString(hostile)},
+                                       true);
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readBytes(hostile), "x");
+  EXPECT_FALSE(sys::exists(dir.file("pwned")));
+  EXPECT_FALSE(sys::exists("pwned"));
+
+  EXPECT_EQ(files::startProgram(QStringLiteral("false"), {}, true).exitCode, 1);
+  const auto relative = files::startProgram(QStringLiteral("cp"), {QStringLiteral("a.txt"), QStringLiteral("c.txt")},
+                                            true, QString::fromStdString(dir.path()));
+  EXPECT_EQ(relative.exitCode, 0);
+  EXPECT_TRUE(sys::exists(dir.file("c.txt")));
+}
+
+TEST(ExternalProgram, AMissingProgramDoesNotStartWithOrWithoutWaiting) {
+  for (bool wait : {true, false}) {
+    const auto run = files::startProgram(QStringLiteral("/nonexistent/WRITE.EXE"), {}, wait);
+    EXPECT_FALSE(run.started);
+    EXPECT_TRUE(run.error.contains(QStringLiteral("WRITE.EXE"))) << run.error.toStdString();
+  }
+}
+
+TEST(ExternalProgram, WithoutWaitingItReturnsAndTheProgramRunsOn) {
+  TempDir dir;
+  writeBytes(dir.file("a.txt"), "x");
+  const auto run = files::startProgram(
+      QStringLiteral("cp"), {QString::fromStdString(dir.file("a.txt")), QString::fromStdString(dir.file("d.txt"))},
+      false);
+  EXPECT_TRUE(run.started);
+  // The detached copy ends on its own; give it a moment.
+  for (int i = 0; i < 200 && readBytes(dir.file("d.txt")) != "x"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(readBytes(dir.file("d.txt")), "x");
+}
+
+// The hooks write a line each into a file, so the parent sees what the ended child did.
+void addHooksWriting(const std::string& path) {
+  addExitHook([path] { writeBytes(path, readBytes(path) + "first\n"); });
+  addExitHook([] { throw std::runtime_error("close failed"); });
+  addExitHook([path] { writeBytes(path, readBytes(path) + "second\n"); });
+}
+
+TEST(ProgramEnd, QuitQuitRunsTheHooksNewestFirstAndEnds) {
+  TempDir dir;
+  const std::string log = dir.file("end.log");
+  EXPECT_EXIT(
+      {
+        addHooksWriting(log);
+        QUIT_QUIT();
+      },
+      testing::ExitedWithCode(0), "close failed");
+  EXPECT_EQ(readBytes(log), "second\nfirst\n");
+}
+
+TEST(ProgramEnd, ExitAndTerminationSignalsRunTheHooksOnce) {
+  TempDir dir;
+  const std::string exitLog = dir.file("exit.log"), signalLog = dir.file("signal.log");
+  EXPECT_EXIT(
+      {
+        addHooksWriting(exitLog);
+        runExitHooks();  // already run: exit() finds nothing left to run
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_EQ(readBytes(exitLog), "second\nfirst\n");
+  EXPECT_EXIT(
+      {
+        addHooksWriting(signalLog);
+        installEndSignals();
+        std::raise(SIGTERM);
+        for (;;) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readBytes(signalLog), "second\nfirst\n");
+}
+
+}  // namespace
+}  // namespace kirav

@@ -1,0 +1,243 @@
+// The browse over a work area of a fixture table, driven offscreen: rows in each order and
+// under a filter, cursor and current record in step, the nearest row when the current record
+// left the filter, footers computed at redisplay, in-cell edit, rows other workstations add.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "../support/process.h"
+#include "../support/tempdir.h"
+#include "platform/toolkit/dialog.h"
+#include "platform/toolkit/driver.h"
+#include "platform/toolkit/workarea_source.h"
+#include "platform/xbase/codepage.h"
+#include "platform/xbase/number.h"
+#include "platform/xbase/sysio.h"
+#include "platform/xbase/workarea.h"
+#include "support/scripted_screen.h"
+
+namespace kirav::toolkit {
+namespace {
+
+using test::ScriptedScreen;
+using test::TempDir;
+using xbase::OpenMode;
+using xbase::WorkArea;
+using xbase::Workspace;
+
+// Record numbers 1..5; "\xC6" is Ć in CP1250 and sorts after the ASCII letters.
+struct Row {
+  const char* ime;
+  const char* vrsta;
+  int64_t iznos;
+};
+const Row kRows[] = {{"Zoran", "O", 10000}, {"Ana", "J", 5000}, {"Marko", "O", 2500},
+                     {"\xC6ira", "Z", 1000}, {"Bojan", "O", 500}};
+
+struct Fixture {
+  TempDir dir;
+  Workspace ws;
+  WorkArea* a = nullptr;
+  ElementList GetList;
+  int activated = 0, edited = 0;
+
+  explicit Fixture(OpenMode mode = OpenMode::Exclusive, bool footers = true) {
+    const std::string path = dir.file("DECA.DBF");
+    xbase::Table::create(path, {{"IME", 'C', 12}, {"VRSTA", 'C', 1}, {"IZNOS", 'N', 10, 2}});
+    ws.setFolder(dir.path());
+    a = ws.use("DECA", OpenMode::Exclusive);
+    for (const Row& r : kRows) {
+      a->appendBlank();
+      a->putText("IME", r.ime);
+      a->putText("VRSTA", r.vrsta);
+      a->putNumber("IZNOS", r.iznos);
+    }
+    a->createIndex("D_IME", "IME");
+    a->createIndex("D_VRSTA", "VRSTA+IME");
+    ws.closeAll();
+    a = ws.use("DECA", mode);
+    a->openIndex("D_IME");
+    a->openIndex("D_VRSTA");
+    a->setOrder(0);
+    a->goTop();
+
+    auto& b = GetList.browse("oBrowse", {0, 0, 60, 10},
+                             std::make_shared<WorkAreaSource>("DECA", ws));
+    b.column("IME I PREZIME;DETETA", bindField("DECA", "IME", ws));
+    b.column("VRSTA", [this] { return QString::fromLatin1(a->getText("VRSTA")); });
+    auto& iznos = b.column("IZNOS;za mesec", bindField("DECA", "IZNOS", ws))
+                      .picture("999,999.99")
+                      .editable();
+    if (footers) iznos.footer([this] { return "ZBIR;" + QString::fromStdString(sum()); });
+    b.onActivate([this] { ++activated; }).afterEdit([this] { ++edited; });
+    GetList.hotKey(Key::Esc, [this] { DC_READGUIEVENT(6, GetList); });
+  }
+
+  // The footer's way: sums the whole area and stands on the same record again.
+  std::string sum() {
+    const uint32_t saved = a->recNo();
+    int64_t s = 0;
+    for (a->goTop(); !a->eof(); a->skip()) s += a->getNumber("IZNOS");
+    a->goTo(saved);
+    return formatPicture(s, 2, "999,999.99");
+  }
+
+  QStringList names(Driver& d) {
+    QStringList out;
+    for (int r = 0; r < d.rows("oBrowse"); ++r) out << d.cell("oBrowse", r, 0);
+    return out;
+  }
+
+  void run(ScriptedScreen& s, std::function<void(Driver&)> act) {
+    s.drive([act](QDialog& dlg) {
+      Driver d(&dlg);
+      act(d);
+      if (d.isOpen()) d.key(Key::Esc);
+    });
+    DC_READGUI(GetList, {.title = "DECA", .focus = "oBrowse"});
+  }
+  Browse& browse() { return *GetList.get<Browse>("oBrowse"); }
+};
+
+TEST(ToolkitBrowse, RowsInEachOrderAndUnderAFilter) {
+  struct Case {
+    const char* order;
+    const char* vrsta;  // filter, "" none
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"", "", {"Zoran", "Ana", "Marko", "Ćira", "Bojan"}},
+      {"D_IME", "", {"Ana", "Bojan", "Marko", "Zoran", "Ćira"}},
+      {"D_VRSTA", "", {"Ana", "Bojan", "Marko", "Zoran", "Ćira"}},
+      {"D_IME", "O", {"Bojan", "Marko", "Zoran"}},
+      {"", "O", {"Zoran", "Marko", "Bojan"}},
+      {"D_VRSTA", "Z", {"Ćira"}},
+      {"D_IME", "X", {}},
+  };
+  ScriptedScreen screen;
+  Fixture f;
+  f.run(screen, [&](Driver& d) {
+    EXPECT_EQ(d.heading("oBrowse", 0), "IME I PREZIME\nDETETA");
+    for (const Case& c : cases) {
+      if (*c.order) f.a->setOrder(c.order);
+      else f.a->setOrder(0);
+      const std::string code = c.vrsta;
+      if (code.empty()) f.a->clearFilter();
+      else f.a->setFilter([code](const WorkArea& w) { return w.getText("VRSTA") == code; });
+      f.a->goTop();
+      f.browse().refreshAll();
+      EXPECT_EQ(f.names(d), c.names) << c.order << " " << c.vrsta;
+      if (!c.names.isEmpty()) {
+        EXPECT_EQ(d.currentRow("oBrowse"), 0);
+        EXPECT_EQ(QString::fromStdU16String(cp::decode(f.a->getText("IME"))).trimmed(),
+                  c.names[0]);
+      }
+    }
+  });
+}
+
+TEST(ToolkitBrowse, CursorAndCurrentRecordMoveTogether) {
+  ScriptedScreen screen;
+  Fixture f;
+  f.a->setOrder("D_IME");
+  f.a->goTop();
+  f.run(screen, [&](Driver& d) {
+    d.pick("oBrowse", 2);
+    EXPECT_EQ(f.a->recNo(), 3u);  // Marko
+    f.a->goTo(1);                 // the program moves the area: Zoran
+    f.browse().refreshCurrent();
+    EXPECT_EQ(d.currentRow("oBrowse"), 3);
+    // Under a filter, a current record that no longer passes gives way to the next row in
+    // order, or to the previous one when it was the last.
+    f.a->setFilter([](const WorkArea& w) { return w.getText("VRSTA") == "O"; });
+    f.a->goTo(3);
+    f.browse().refreshAll();
+    EXPECT_EQ(f.names(d), (QStringList{"Bojan", "Marko", "Zoran"}));
+    f.a->putText("VRSTA", "J");
+    f.browse().refreshAll();
+    EXPECT_EQ(f.names(d), (QStringList{"Bojan", "Zoran"}));
+    EXPECT_EQ(f.a->recNo(), 1u);
+    EXPECT_EQ(d.currentRow("oBrowse"), 1);
+    f.a->putText("VRSTA", "J");
+    f.browse().refreshAll();
+    EXPECT_EQ(f.a->recNo(), 5u);
+    EXPECT_EQ(d.currentRow("oBrowse"), 0);
+    // Painting rows leaves the current record alone.
+    EXPECT_EQ(d.cell("oBrowse", 0, 0), "Bojan");
+    EXPECT_EQ(f.a->recNo(), 5u);
+  });
+}
+
+TEST(ToolkitBrowse, FootersAndInCellEdit) {
+  ScriptedScreen screen;
+  Fixture f;
+  f.run(screen, [&](Driver& d) {
+    EXPECT_EQ(d.footer("oBrowse", 2), "ZBIR\n    190.00");
+    EXPECT_EQ(d.cell("oBrowse", 0, 2), "100.00");
+    // Enter opens the amount cell; the value goes into the field and the footers follow.
+    EXPECT_EQ(d.editCell("oBrowse", 0, 2, "1234.5"), "1,234.50");
+    EXPECT_EQ(f.a->getNumber("IZNOS"), 123450);
+    EXPECT_EQ(f.edited, 1);
+    EXPECT_EQ(d.footer("oBrowse", 2), "ZBIR\n  1,324.50");
+    // What the field cannot hold is refused with a message and nothing changes.
+    EXPECT_EQ(d.editCell("oBrowse", 1, 2, "99999999.99"), "50.00");
+    EXPECT_EQ(f.edited, 1);
+    // Enter on a column that is not editable activates the row.
+    d.pick("oBrowse", 1, 0);
+    d.key(Key::Enter);
+    EXPECT_EQ(f.activated, 1);
+  });
+  ASSERT_EQ(screen.callsOf("error").size(), 1u);
+  EXPECT_NE(screen.callsOf("error")[0].text.indexOf("prevelik"), -1);
+}
+
+TEST(ToolkitBrowse, RowsOtherWorkstationsAddAppearAtTheNextRefresh) {
+  ScriptedScreen screen;
+  Fixture f(OpenMode::Shared);
+  f.run(screen, [&](Driver& d) {
+    ASSERT_EQ(d.rows("oBrowse"), 5);
+    // Another process appends in record order.
+    test::LockHolder other({"append", f.dir.file("DECA.DBF")});
+    ASSERT_TRUE(other.ready()) << other.reply();
+    other.release();
+    EXPECT_EQ(d.rows("oBrowse"), 5);
+    f.browse().refreshAll();
+    EXPECT_EQ(d.rows("oBrowse"), 6);
+    EXPECT_EQ(d.cell("oBrowse", 5, 0), "6");
+    // Another workstation adds a card through its indexes; the name order shows it in place.
+    f.a->setOrder("D_IME");
+    {
+      Workspace other2;
+      other2.setFolder(f.dir.path());
+      WorkArea* o = other2.use("DECA", OpenMode::Shared);
+      ASSERT_TRUE(o->openIndex("D_IME"));
+      ASSERT_TRUE(o->openIndex("D_VRSTA"));
+      ASSERT_TRUE(o->appendBlank());
+      o->putText("IME", "Aca");
+      o->commit();
+      other2.closeAll();
+    }
+    f.browse().refreshAll();
+    // (The record the lock holder appended has no key: it wrote without the indexes.)
+    EXPECT_EQ(f.names(d).mid(0, 3), (QStringList{"Aca", "Ana", "Bojan"}));
+  });
+}
+
+TEST(ToolkitBrowse, ARowThatCannotBeReadShowsAPlaceholderReportedOnce) {
+  ScriptedScreen screen;
+  Fixture f(OpenMode::Shared, false);
+  f.run(screen, [&](Driver& d) {
+    faults::failOn(faults::Op::Read, "DECA.DBF");
+    f.browse().refreshCurrent();
+    EXPECT_EQ(d.cell("oBrowse", 0, 0), "###");
+    EXPECT_EQ(d.cell("oBrowse", 1, 0), "###");
+    faults::clear();
+    QCoreApplication::processEvents();
+  });
+  faults::clear();
+  ASSERT_EQ(screen.callsOf("error").size(), 1u);
+  EXPECT_NE(screen.callsOf("error")[0].text.indexOf("DECA.DBF"), -1);
+}
+
+}  // namespace
+}  // namespace kirav::toolkit

@@ -1,0 +1,294 @@
+// The dialog toolkit's element list without the browse, run through the screen seam and driven
+// offscreen by element name: entries write their values and refuse what does not fit, buttons
+// act, hidden buttons keep their place, the message line follows the element, hot keys, menus.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/toolkit/dialog.h"
+#include "platform/toolkit/driver.h"
+#include "platform/toolkit/theme.h"
+#include "platform/xbase/error.h"
+#include "support/scripted_screen.h"
+
+namespace kirav::toolkit {
+namespace {
+
+using test::ScriptedScreen;
+
+// A small form with every element kind but the browse; the test reads its values after the
+// window has closed.
+struct Form {
+  ElementList GetList;
+  QString ime = QString("Marko").leftJustified(10);
+  QString email = QString(20, ' ');
+  int64_t iznos = 150;  // 1.50
+  int64_t procenat = 100;
+  Date datum;
+  QString vrsta = QString("JASLICE").leftJustified(16);
+  bool hidden = true;
+  int saved = 0, helped = 0, changed = 0, menuRuns = 0;
+  QString title = "NASLOV";
+
+  Form() {
+    WindowTheme theme;
+    I2018(theme);
+    GetList.label("oNaslov", {-0.6, 2}, "").textFrom([this] { return title; }).font(theme.of2);
+    GetList.frame("oOkvir", {1, 1, 60, 8});
+    GetList.entry("eIme", {0.5, 1}, bindText(ime, 10)).in("oOkvir").say("Ime").message("Ime deteta");
+    GetList.entry("eEmail", {1.7, 1}, bindText(email, 20)).in("oOkvir").picture("@S8");
+    GetList.entry("eIznos", {2.9, 1}, bindNumber(iznos, 6, 2)).in("oOkvir");
+    GetList.entry("eDatum", {4.1, 1}, bindDate(datum)).in("oOkvir").message("Datum upisa");
+    GetList.entry("eProcenat", {5.3, 1}, bindNumber(procenat, 3, 0)).in("oOkvir").picture("999")
+        .readOnly();
+    GetList.combo("cVrsta", {10, 2, 16, 1}, bindText(vrsta, 16),
+                  {"JASLICE", "OBDANIŠTE", "ZABAVIŠTE"})
+        .pickOnly()
+        .onChange([this] {
+          ++changed;
+          DC_GETREFRESH(GetList);
+        });
+    GetList.separator("oLinija", {11.5, 0, 62, 0});
+    GetList.messageLine("oPoruka", {12, 1, 60, 1.2}).colors(QColor(100, 30, 50));
+    auto& bar = GetList.toolBar("oAlati", {13.5, 1, 60, 3}).font(theme.of3);
+    bar.button("bSnimi", 12, "Snimi;podatke", [this] { ++saved; }).message("Snimanje").style(8192);
+    bar.button("bSkriven", 12, "Dodaj", [this] { ++saved; }).key(Key::Insert)
+        .hideWhen([this] { return hidden; });
+    bar.gap("gRazmak", 12);
+    bar.button("bHelp", 12, "Help", [this] { ++helped; }).key(Key::F1).message("Help [F1]");
+    bar.button("bExit", 12, "Exit", [this] { DC_READGUIEVENT(6, GetList); }).key(Key::Esc);
+    GetList.hotKey(Key::F12, [] {});
+    auto& menus = GetList.menuBar("oMenuBar");
+    auto& m = menus.menu("oMenu_FIRMA", "~Poslovna godina");
+    m.separator();
+    m.item(" Oznake & firme", [this] { ++menuRuns; }, "iOznake").withMessage("Podaci o firmi");
+    m.separator();
+    m.item(" ~1. REGISTAR", [this] { menuRuns += 10; }, "iRegistar");
+    menus.item("oMenu_KRAJ", "Exit", [this] { DC_READGUIEVENT(6, GetList); });
+  }
+
+  int run(ScriptedScreen& s, std::function<void(Driver&)> act) {
+    s.drive([act](QDialog& d) {
+      Driver drv(&d);
+      act(drv);
+    });
+    return DC_READGUI(GetList, DialogOptions{.title = "FORMA", .focus = "eIme"});
+  }
+};
+
+TEST(ToolkitForm, EntriesWriteWhatFitsAndRefuseTheRest) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [](Driver& d) {
+    EXPECT_EQ(d.text("eIme"), "Marko");
+    EXPECT_EQ(d.fill("eIme", "Đorđe Šćekić"), "Đorđe Šćek");  // the field holds 10
+    EXPECT_EQ(d.fill("eEmail", "neko@negde.rs"), "neko@negde.rs");
+    EXPECT_EQ(d.fill("eIznos", "12.5"), "12.50");
+    EXPECT_EQ(d.fill("eDatum", "15.09.2026"), "15.09.2026");
+    // A Cyrillic letter from the keyboard layout is refused as it is typed, with the reason.
+    d.focus("eIme");
+    EXPECT_EQ(d.fill("eIme", "AЖB"), "AB");
+    EXPECT_NE(d.message().indexOf("Ж"), -1);
+    // A number the field cannot hold and a day that does not exist are refused on leaving.
+    EXPECT_EQ(d.fill("eIznos", "1234.5"), "1234.5");
+    d.press("bSnimi");  // refused entry: the action does not run
+    d.fill("eIznos", "7");
+    d.fill("eDatum", "31.02.2026");
+    d.key(Key::Esc);
+    d.fill("eDatum", "01.03.2026");
+    d.key(Key::Esc);
+  });
+  EXPECT_EQ(f.ime, "AB        ");
+  EXPECT_EQ(f.email, QString("neko@negde.rs").leftJustified(20));
+  EXPECT_EQ(f.iznos, 700);
+  EXPECT_EQ(f.datum, *Date::fromYmd(2026, 3, 1));
+  EXPECT_EQ(f.saved, 0);
+  // Each refusal on leaving (Enter, then the button or Esc that tried to act) is an error
+  // box; the refused keystroke was not.
+  QStringList errors;
+  for (const auto& c : screen.callsOf("error")) errors << c.text;
+  ASSERT_EQ(errors.size(), 4);
+  EXPECT_EQ(errors[0], errors[1]);
+  EXPECT_NE(errors[0].indexOf("999.99"), -1);
+  EXPECT_EQ(errors[2], errors[3]);
+  EXPECT_NE(errors[2].indexOf("31.02.2026"), -1);
+}
+
+TEST(ToolkitForm, ReadOnlyEntryTakesNoFocusAndEnterMovesOn) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [](Driver& d) {
+    EXPECT_EQ(d.text("eProcenat"), "100");
+    EXPECT_EQ(d.widget("eProcenat")->focusPolicy(), Qt::NoFocus);
+    d.focus("eIznos");
+    d.key(Key::Enter);
+    EXPECT_EQ(d.widget("eDatum"), d.widget("eDatum")->window()->focusWidget());
+    d.key(Key::Enter);  // the last editable entry: the focus stays, nothing closes
+    EXPECT_TRUE(d.isOpen());
+    d.press("bExit");
+  });
+}
+
+TEST(ToolkitForm, ButtonsHotKeysAndHiddenButtonsKeepTheirPlace) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [&f](Driver& d) {
+    EXPECT_EQ(d.text("bSnimi"), "Snimi\npodatke");
+    d.press("bSnimi");
+    EXPECT_EQ(f.saved, 1);
+    // The hidden button is not shown, yet its place stays empty and its key still acts.
+    EXPECT_FALSE(d.shown("bSkriven"));
+    EXPECT_EQ(d.widget("bHelp")->x(), 3 * 12 * kColumnPx);
+    d.focus("eIme");
+    d.key(Key::Insert);  // an entry keeps its editing keys
+    EXPECT_EQ(f.saved, 1);
+    d.focus("bSnimi");
+    d.key(Key::Insert);
+    EXPECT_EQ(f.saved, 2);
+    f.hidden = false;
+    DC_GETREFRESH(f.GetList);
+    EXPECT_TRUE(d.shown("bSkriven"));
+    EXPECT_EQ(d.widget("bHelp")->x(), 3 * 12 * kColumnPx);
+    d.key(Key::F1);
+    EXPECT_EQ(f.helped, 1);
+    d.key(Key::F12);  // bound to nothing
+    EXPECT_TRUE(d.isOpen());
+    d.key(Key::Esc);
+    EXPECT_FALSE(d.isOpen());
+  });
+  EXPECT_EQ(f.helped, 1);
+}
+
+TEST(ToolkitForm, MessageLineFollowsTheElementPointedAtOrFocused) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [](Driver& d) {
+    d.hover("bSnimi");
+    EXPECT_EQ(d.message(), "Snimanje");
+    d.focus("eDatum");
+    EXPECT_EQ(d.message(), "Datum upisa");
+    d.hover("eIme_say");  // the caption carries its entry's message
+    EXPECT_EQ(d.message(), "Ime deteta");
+    emit d.action("iOznake")->hovered();
+    EXPECT_EQ(d.message(), "Podaci o firmi");
+    d.press("bExit");
+  });
+}
+
+TEST(ToolkitForm, LabelsAndCombosRedisplayFromTheirData) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [&f](Driver& d) {
+    EXPECT_EQ(d.text("oNaslov"), "NASLOV");
+    f.GetList.get<Label>("oNaslov")->setText("DRUGI");  // set now...
+    EXPECT_EQ(d.text("oNaslov"), "DRUGI");
+    f.title = "TREĆI";
+    f.ime = QString("Ana").leftJustified(10);
+    EXPECT_EQ(d.text("cVrsta"), "JASLICE");
+    d.pickLine("cVrsta", 1);  // ...and worked out again at the redisplay the choice makes
+    EXPECT_EQ(f.changed, 1);
+    EXPECT_EQ(d.text("oNaslov"), "TREĆI");
+    EXPECT_EQ(d.text("eIme"), "Ana");
+    d.press("bExit");
+  });
+  EXPECT_EQ(f.vrsta, QString("OBDANIŠTE").leftJustified(16));
+}
+
+TEST(ToolkitForm, MenusWithMnemonicsSeparatorsAndDirectEntries) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [&f](Driver& d) {
+    auto* bar = qobject_cast<QMenuBar*>(d.widget("oMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto entries = bar->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "&Poslovna godina");
+    EXPECT_EQ(entries[1]->text(), "Exit");
+    auto* menu = qobject_cast<QMenu*>(d.widget("oMenu_FIRMA"));
+    QStringList shown;
+    for (QAction* a : menu->actions()) shown << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(shown, (QStringList{"-", " Oznake && firme", "-", " &1. REGISTAR"}));
+    d.choose("iRegistar");
+    d.choose("iOznake");
+    EXPECT_EQ(f.menuRuns, 11);
+    d.choose("oMenu_KRAJ");
+    EXPECT_FALSE(d.isOpen());
+  });
+}
+
+TEST(ToolkitForm, AnEntryLeftAsItWasWritesNothing) {
+  ScriptedScreen screen;
+  Form f;
+  int puts = 0;
+  Date empty;
+  f.GetList.entry("ePrazan", {20, 1}, bindFunctions({FieldKind::Date, 8, 0},
+                                                    [&] { return Value(empty); },
+                                                    [&](const Value&) { ++puts; }));
+  f.run(screen, [](Driver& d) {
+    d.focus("ePrazan");
+    d.key(Key::Enter);
+    d.press("bSnimi");
+    d.press("bExit");
+  });
+  EXPECT_EQ(puts, 0);
+}
+
+TEST(ToolkitForm, EntriesAreWrittenWhenTheWindowClosesAnyWay) {
+  ScriptedScreen screen;
+  Form f;
+  QString shown;
+  f.run(screen, [&shown](Driver& d) {
+    d.focus("eIme");
+    d.type("X");  // no Enter: the window's close box still stores it
+    shown = d.text("eIme");
+    d.closeWindow();
+  });
+  EXPECT_TRUE(shown.contains('X'));
+  EXPECT_EQ(f.ime.trimmed(), shown);
+}
+
+TEST(ToolkitForm, ErrorsInActionsAreShownAndTheWindowGoesOn) {
+  ScriptedScreen screen;
+  ElementList GetList;
+  auto& bar = GetList.toolBar("oAlati", {0, 0, 24, 3});
+  bar.button("bKvar", 12, "Kvar", [] { throw Error("/data/KARTON.DBF", "read", 5, "I/O"); });
+  bar.button("bExit", 12, "Exit", [&] { DC_READGUIEVENT(6, GetList); }).key(Key::Esc);
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bKvar");
+    EXPECT_TRUE(d.isOpen());
+    d.key(Key::Esc);
+  });
+  DC_READGUI(GetList, {.title = "KVAR"});
+  const auto errors = screen.callsOf("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].text.indexOf("KARTON.DBF"), -1);
+}
+
+TEST(ToolkitForm, KeysWaitingWhenAChildWindowClosesAreDropped) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [&f](Driver& d) {
+    QWidget* target = d.widget("bSnimi");
+    d.focus("bSnimi");
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    dropPendingKeys();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.helped, 0);
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.helped, 1);
+    d.press("bExit");
+  });
+}
+
+TEST(ToolkitForm, WindowPlacedAtTheTopRightOfItsReference) {
+  EXPECT_EQ(GOREDESNOPOS({345, 354}, {1000, 600}, {100, 50}), QPoint(755, 50));
+}
+
+}  // namespace
+}  // namespace kirav::toolkit
