@@ -7,6 +7,8 @@
 //   kirav_lockholder append FILE [N]     (shared open, N blank records appended, the last one
 //                                         locked; each carries its number in its first field)
 //   kirav_lockholder byte FILE N         (byte N through a descriptor of its own)
+//   kirav_lockholder pack FILE [INDEX..] (exclusive open with the indexes; says "ready", packs,
+//                                         says "packed"; for tests that kill it midway)
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "platform/xbase/filelock.h"
+#include "platform/xbase/tableops.h"
 #include "platform/xbase/workarea.h"
 
 namespace {
@@ -42,6 +45,14 @@ int run(int argc, char** argv) {
   if (cmd == "byte") {
     if (argc < 4) return say("error: usage", 2);
     if (hold.hold(file, std::atoll(argv[3])) != LockResult::Ok) return say("busy", 1);
+  } else if (cmd == "pack") {
+    WorkArea* area = ws.use(file, OpenMode::Exclusive);
+    if (!area) return say("busy", 1);
+    for (int i = 3; i < argc; ++i)
+      if (!area->openIndex(argv[i])) return say("busy", 1);
+    say("ready", 0);
+    pack(*area);
+    reply = "packed";
   } else {
     OpenMode mode = cmd == "open" && argc > 3 && std::strcmp(argv[3], "exclusive") == 0
                         ? OpenMode::Exclusive

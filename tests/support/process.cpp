@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,16 +123,29 @@ LockHolder::LockHolder(const std::vector<std::string>& args) {
   Spawned s = spawn(argv, false);
   pid_ = s.pid;
   in_ = s.in;
-  char c;
-  while (read(s.out, &c, 1) == 1 && c != '\n') reply_ += c;
-  close(s.out);
+  out_ = s.out;
+  reply_ = readLine();
 }
 
 LockHolder::~LockHolder() { release(); }
 
+std::string LockHolder::readLine() {
+  std::string line;
+  char c;
+  while (out_ >= 0 && read(out_, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void LockHolder::kill() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  release();
+}
+
 void LockHolder::release() {
   if (in_ >= 0) close(in_);
   in_ = -1;
+  if (out_ >= 0) close(out_);
+  out_ = -1;
   if (pid_ > 0) waitFor(pid_);
   pid_ = -1;
 }

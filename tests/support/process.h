@@ -31,10 +31,15 @@ class LockHolder {
   bool busy() const { return reply_ == "busy"; }
   // Closes its input and waits until it has ended (its locks are gone then).
   void release();
+  // Kills it at once (SIGKILL) and waits for it: a workstation that died mid-operation.
+  void kill();
+  // Its next line of output ("" at its end).
+  std::string readLine();
 
  private:
   pid_t pid_ = -1;
   int in_ = -1;
+  int out_ = -1;
   std::string reply_;
 };
 

@@ -42,6 +42,13 @@ class Table {
   // (Busy otherwise); without `replace` an existing file is an error.
   static LockResult create(const std::string& path, const std::vector<FieldDef>& fields,
                            bool replace = false);
+  // Makes a new table at its final name and returns it open exclusively. The memo file (when a
+  // field is M) comes first, then the table file; each is made with O_EXCL and locked
+  // exclusively before a byte is written, so no other open ever finds a half-made table.
+  // nullptr when the table exists or another program is making it; a memo file that an
+  // interrupted creation left without its table is taken over. On a failure it removes what it
+  // made and throws kirav::Error naming the file.
+  static std::unique_ptr<Table> createNew(const std::string& path, const std::vector<FieldDef>& fields);
   // nullptr when the share byte is held in a conflicting mode. Throws kirav::Error naming the
   // file when it is missing, unreadable or damaged.
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
@@ -87,6 +94,9 @@ class Table {
   // open holds the header or the table lock for longer than a moment (nothing is written).
   uint32_t appendBlank();
 
+  // Writes n whole records from buf starting at record first (exclusive opens only; the
+  // records must exist).
+  void writeRecords(uint32_t first, uint32_t n, const char* buf);
   // Whole-table changes under an exclusive open: keep the first n records and write the header.
   void truncateRecords(uint32_t n);
   // Writes count and date into the header (exclusive opens defer this to close/commit).
@@ -94,6 +104,8 @@ class Table {
   // Writes what an exclusive open deferred (count, date, end mark).
   void commit();
   void sync();
+  // Reads the header again (after the file was put back from a recovery copy).
+  void reloadHeader() { readHeader(); headerDirty_ = false; }
 
  private:
   Table() = default;

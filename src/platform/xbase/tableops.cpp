@@ -1,0 +1,428 @@
+#include "platform/xbase/tableops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/number.h"
+#include "platform/xbase/sysio.h"
+#include "platform/xbase/text.h"
+
+namespace kirav::xbase {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path) {
+  // Makes renames and erasures durable; best effort (not every file system allows it).
+  int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) sys::close(fd);
+  }
+};
+
+// Copies the bytes of `from` over `to` (created or overwritten in place), then syncs.
+void copyBytes(const std::string& from, const std::string& to, bool create) {
+  Fd in, out;
+  in.fd = sys::open(from, O_RDONLY);
+  if (in.fd < 0) throw Error(from, "open", errno, "Cannot open the file to copy");
+  out.fd = sys::open(to, create ? (O_WRONLY | O_CREAT | O_TRUNC) : O_WRONLY);
+  if (out.fd < 0) throw Error(to, "open", errno, "Cannot open the copy");
+  std::vector<char> buf(kChunk);
+  off_t pos = 0;
+  for (;;) {
+    ssize_t n = sys::preadAll(in.fd, buf.data(), buf.size(), pos);
+    if (n < 0) throw Error(from, "read", errno, "Cannot read the file to copy");
+    if (n == 0) break;
+    if (sys::pwriteAll(out.fd, buf.data(), static_cast<size_t>(n), pos) != 0)
+      throw Error(to, "write", errno, "Cannot write the copy");
+    pos += n;
+  }
+  if (sys::ftruncate(out.fd, pos) != 0) throw Error(to, "truncate", errno, "Cannot write the copy");
+  if (sys::fsync(out.fd) != 0) throw Error(to, "sync", errno, "Cannot write the copy to disk");
+}
+
+void makeRecoveryCopy(const std::string& path) {
+  std::string tmp = path + ".bak.tmp";
+  copyBytes(path, tmp, true);
+  if (sys::rename(tmp, path + ".bak") != 0) {
+    int err = errno;
+    sys::unlink(tmp);
+    throw Error(path + ".bak", "rename", err, "Cannot make the recovery copy");
+  }
+  syncFolder(path);
+}
+
+void erase(const std::string& path) {
+  if (sys::unlink(path) != 0 && errno != ENOENT) throw Error(path, "erase", errno, "Cannot erase the file");
+}
+
+void restoreFrom(const std::string& path) {
+  copyBytes(path + ".bak", path, !sys::exists(path));
+  erase(path + ".bak");
+}
+
+struct SavedOrders {
+  std::vector<std::pair<std::string, std::string>> files;  // path, expression
+  int controlling = 0;
+};
+
+// Closes the area's indexes and erases their files: from here until they are built again the
+// table has no index rather than a wrong one.
+SavedOrders dropOrders(WorkArea& area) {
+  SavedOrders s;
+  s.controlling = area.order();
+  for (int i = 1; i <= area.orderCount(); ++i)
+    s.files.emplace_back(area.index(i).path(), area.orderKey(i).expression());
+  area.closeIndexes();
+  for (const auto& f : s.files) erase(f.first);
+  if (!s.files.empty()) syncFolder(s.files.front().first);
+  return s;
+}
+
+void rebuildOrders(WorkArea& area, const SavedOrders& s) {
+  for (const auto& f : s.files) area.createIndex(f.first, f.second);
+  area.setOrder(s.controlling);
+  area.goTop();
+}
+
+void requireExclusive(WorkArea& area, const char* what) {
+  if (!area.exclusive()) throw Error(area.path(), what, 0, "The table is not open exclusively");
+}
+
+}  // namespace
+
+LockResult recoverTable(const std::string& path) {
+  std::string memo = memoPathFor(path);
+  std::string bak = path + ".bak", memoBak = memo + ".bak";
+  bool dbfBak = sys::exists(bak);
+  if (!dbfBak && !sys::exists(memoBak) && !sys::exists(bak + ".tmp") && !sys::exists(memoBak + ".tmp"))
+    return LockResult::Ok;
+  Fd hold;
+  hold.fd = sys::open(path, O_RDWR | (dbfBak ? O_CREAT : 0));
+  if (hold.fd < 0) throw Error(path, "open", errno, "Cannot open the table to recover it");
+  if (tryLock(hold.fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
+  if (dbfBak) {
+    if (sys::exists(memoBak)) restoreFrom(memo);
+    restoreFrom(path);
+  } else {
+    erase(memoBak);  // the rewrite had committed: the memo's copy is stale
+  }
+  erase(bak + ".tmp");
+  erase(memoBak + ".tmp");
+  syncFolder(path);
+  return LockResult::Ok;
+}
+
+namespace {
+
+void compact(Table& t) {
+  uint32_t count = t.count();
+  size_t len = static_cast<size_t>(t.recordLength());
+  uint32_t per = static_cast<uint32_t>(std::max<size_t>(1, kChunk / len));
+  std::vector<char> in(per * len), out(per * len);
+  uint32_t kept = 0;
+  size_t outCount = 0;
+  uint32_t outFirst = 1;
+  for (uint32_t first = 1; first <= count; first += per) {
+    uint32_t n = t.readRecords(first, std::min(per, count - first + 1), in.data());
+    for (uint32_t j = 0; j < n; ++j) {
+      const char* rec = in.data() + j * len;
+      if (rec[0] == '*') continue;
+      std::copy(rec, rec + len, out.data() + outCount * len);
+      ++kept;
+      if (++outCount == per) {
+        t.writeRecords(outFirst, static_cast<uint32_t>(outCount), out.data());
+        outFirst += static_cast<uint32_t>(outCount);
+        outCount = 0;
+      }
+    }
+  }
+  if (outCount) t.writeRecords(outFirst, static_cast<uint32_t>(outCount), out.data());
+  t.truncateRecords(kept);
+  t.sync();
+}
+
+// Runs a whole-file rewrite of the area's table: recovery copies first, then `rewrite`, then
+// the commit (erasing the table's copy), then the indexes anew. A failure before the commit
+// puts the old content back at once when it can (else the next open does) and leaves the
+// indexes missing; the error is rethrown.
+template <typename F>
+void rewriteWithRecovery(WorkArea& area, bool withMemo, F rewrite) {
+  requireExclusive(area, "rewrite");
+  area.commit();
+  Table& t = area.table();
+  SavedOrders orders = dropOrders(area);
+  std::string memo = withMemo && t.hasMemo() ? t.memo().path() : std::string();
+  try {
+    if (!memo.empty()) makeRecoveryCopy(memo);
+    makeRecoveryCopy(t.path());
+  } catch (...) {
+    if (!memo.empty()) (void)sys::unlink(memo + ".bak");
+    rebuildOrders(area, orders);
+    throw;
+  }
+  try {
+    rewrite(t);
+    erase(t.path() + ".bak");  // the commit point
+  } catch (...) {
+    try {
+      if (!memo.empty()) restoreFrom(memo);
+      restoreFrom(t.path());
+      t.reloadHeader();
+      area.goTop();
+    } catch (...) {
+      // The recovery copies stay for the next open.
+    }
+    throw;
+  }
+  if (!memo.empty()) (void)sys::unlink(memo + ".bak");
+  syncFolder(t.path());
+  rebuildOrders(area, orders);
+}
+
+}  // namespace
+
+void pack(WorkArea& area) {
+  rewriteWithRecovery(area, false, [](Table& t) { compact(t); });
+}
+
+void zap(WorkArea& area) {
+  rewriteWithRecovery(area, true, [](Table& t) {
+    t.truncateRecords(0);
+    t.sync();
+    if (t.hasMemo()) t.memo().truncateAll();
+  });
+}
+
+
+LockResult copyStructure(WorkArea& src, const std::string& path, const std::vector<std::string>& names,
+                         bool replace) {
+  std::vector<FieldDef> fields;
+  if (names.empty()) {
+    fields = src.table().fields();
+  } else {
+    for (const std::string& n : names) {
+      int i = src.fieldIndex(n);
+      if (i < 0) throw Error(src.path(), "copy", 0, "No field " + n + " in the table");
+      fields.push_back(src.field(i));
+    }
+  }
+  return Table::create(path, fields, replace);
+}
+
+namespace {
+
+// Appends records to a new table opened exclusively, copying memo texts into its memo file.
+class Writer {
+ public:
+  Writer(const std::string& path, const std::vector<FieldDef>& srcFields, const std::vector<int>& map)
+      : map_(map) {
+    table_ = Table::open(path, OpenMode::Exclusive);
+    if (!table_) throw Error(path, "open", EAGAIN, "The new table is held by another workstation");
+    for (size_t i = 0; i < map_.size(); ++i) srcFields_.push_back(srcFields[static_cast<size_t>(map_[i])]);
+    rec_.resize(static_cast<size_t>(table_->recordLength()));
+  }
+  // Builds the record from the source area's current record.
+  std::string& build(const WorkArea& src) {
+    std::fill(rec_.begin(), rec_.end(), ' ');
+    rec_[0] = src.deleted() ? '*' : ' ';
+    const auto& fields = table_->fields();
+    const std::string& s = src.recordBytes();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldDef& from = srcFields_[i];
+      const FieldDef& to = fields[i];
+      if (to.type == 'M') {
+        std::string text = src.getMemo(from.name);
+        if (!text.empty()) {
+          std::string ptr = text::padLeft(std::to_string(table_->memo().append(text)), 10);
+          std::copy(ptr.begin(), ptr.end(), rec_.begin() + to.offset);
+        }
+      } else {
+        std::copy_n(s.begin() + from.offset, to.width, rec_.begin() + to.offset);
+      }
+    }
+    return rec_;
+  }
+  void append(const std::string& rec) {
+    uint32_t r = table_->appendBlank();
+    table_->writeRecords(r, 1, rec.data());
+  }
+  Table& table() { return *table_; }
+  void finish() {
+    table_->commit();
+    table_->close();
+  }
+
+ private:
+  std::unique_ptr<Table> table_;
+  std::vector<int> map_;
+  std::vector<FieldDef> srcFields_;
+  std::string rec_;
+};
+
+std::vector<int> allFields(WorkArea& src, bool withMemo) {
+  std::vector<int> m;
+  for (int i = 0; i < src.fieldCount(); ++i)
+    if (withMemo || src.field(i).type != 'M') m.push_back(i);
+  return m;
+}
+
+}  // namespace
+
+uint32_t copyTo(WorkArea& src, const std::string& path, const Predicate& cond) {
+  if (Table::create(path, src.table().fields(), true) != LockResult::Ok)
+    throw Error(path, "create", EAGAIN, "The target table is held by another workstation");
+  Writer w(path, src.table().fields(), allFields(src, true));
+  uint32_t n = 0;
+  for (src.goTop(); !src.eof(); src.skip()) {
+    if (cond && !cond(src)) continue;
+    w.append(w.build(src));
+    ++n;
+  }
+  w.finish();
+  return n;
+}
+
+uint32_t total(WorkArea& src, const std::string& path, const KeyFunction& key,
+               const std::vector<std::string>& sumFields, const Predicate& cond) {
+  std::vector<int> map = allFields(src, false);
+  std::vector<FieldDef> fields;
+  for (int i : map) fields.push_back(src.field(i));
+  if (Table::create(path, fields, true) != LockResult::Ok)
+    throw Error(path, "create", EAGAIN, "The target table is held by another workstation");
+  std::vector<int> sums;
+  for (const std::string& n : sumFields) {
+    int i = src.fieldIndex(n);
+    if (i < 0 || src.field(i).type != 'N') throw Error(src.path(), "total", 0, "No numeric field " + n);
+    sums.push_back(i);
+  }
+  Writer w(path, src.table().fields(), map);
+  uint32_t written = 0;
+  std::string groupKey, first;
+  bool inGroup = false, haveFirst = false;
+  std::vector<int64_t> acc(sums.size());
+  auto emit = [&]() {
+    if (!haveFirst) return;
+    for (size_t k = 0; k < sums.size(); ++k) {
+      const FieldDef& f = src.field(sums[k]);
+      auto text = formatField(acc[k], f.width, f.decimals);
+      if (!text) throw Error(path, "total", 0, "The sum of " + f.name + " does not fit the field");
+      const FieldDef& to = w.table().fields()[static_cast<size_t>(
+          std::find(map.begin(), map.end(), sums[k]) - map.begin())];
+      std::copy(text->begin(), text->end(), first.begin() + to.offset);
+    }
+    w.append(first);
+    ++written;
+  };
+  for (src.goTop(); !src.eof(); src.skip()) {
+    std::string k = key(src);
+    if (!inGroup || k != groupKey) {
+      emit();
+      groupKey = k;
+      inGroup = true;
+      haveFirst = false;
+      std::fill(acc.begin(), acc.end(), 0);
+    }
+    if (cond && !cond(src)) continue;
+    if (!haveFirst) {
+      first = w.build(src);
+      haveFirst = true;
+    }
+    for (size_t i = 0; i < sums.size(); ++i) acc[i] += src.getNumber(sums[i]);
+  }
+  emit();
+  w.finish();
+  return written;
+}
+
+void createStructureTable(const std::string& path) {
+  if (Table::create(path, {{"FIELD_NAME", 'C', 10}, {"FIELD_TYPE", 'C', 1}, {"FIELD_LEN", 'N', 3},
+                           {"FIELD_DEC", 'N', 3}},
+                    true) != LockResult::Ok)
+    throw Error(path, "create", EAGAIN, "The structure table is held by another workstation");
+}
+
+LockResult createFrom(const std::string& structurePath, const std::string& path) {
+  std::vector<FieldDef> fields;
+  {
+    Workspace ws;
+    WorkArea* s = ws.use(structurePath, OpenMode::Shared, "STRUCT");
+    if (!s) return LockResult::Busy;
+    for (s->goTop(); !s->eof(); s->skip()) {
+      FieldDef f;
+      f.name = std::string(text::alltrim(s->getText("FIELD_NAME")));
+      std::string type(text::alltrim(s->getText("FIELD_TYPE")));
+      f.type = type.empty() ? ' ' : static_cast<char>(text::upper(type)[0]);
+      int64_t len = s->getNumber("FIELD_LEN"), dec = s->getNumber("FIELD_DEC");
+      if (f.type == 'C') {
+        f.width = static_cast<int>(len + 256 * dec);
+      } else {
+        f.width = static_cast<int>(len);
+        f.decimals = static_cast<int>(dec);
+      }
+      fields.push_back(f);
+    }
+  }
+  return Table::create(path, fields, true);
+}
+
+LockResult replaceByCopy(WorkArea& src, const std::string& target, const std::vector<std::string>& targetIndexes) {
+  src.commit();
+  std::string srcMemo = src.table().hasMemo() ? src.table().memo().path() : std::string();
+  std::string memo = memoPathFor(target);
+  if (!sys::exists(target)) {
+    // Nothing to keep: the copy is written aside and renamed into place, the table last.
+    if (!srcMemo.empty()) {
+      copyBytes(srcMemo, memo + ".tmp", true);
+      if (sys::rename(memo + ".tmp", memo) != 0) throw Error(memo, "rename", errno, "Cannot place the copy");
+    }
+    copyBytes(src.path(), target + ".tmp", true);
+    if (sys::rename(target + ".tmp", target) != 0) throw Error(target, "rename", errno, "Cannot place the copy");
+    syncFolder(target);
+    return LockResult::Ok;
+  }
+  auto held = Table::open(target, OpenMode::Exclusive);
+  if (!held) return LockResult::Busy;
+  bool memoThere = sys::exists(memo);
+  try {
+    if (memoThere) makeRecoveryCopy(memo);
+    makeRecoveryCopy(target);
+    for (const std::string& idx : targetIndexes) erase(idx);
+    if (!srcMemo.empty())
+      copyBytes(srcMemo, memo, !memoThere);
+    copyBytes(src.path(), target, false);
+    erase(target + ".bak");  // the commit point
+  } catch (...) {
+    held.reset();
+    try {
+      recoverTable(target);
+    } catch (...) {
+      // The recovery copies stay; the next open of the target puts them back.
+    }
+    throw;
+  }
+  // Past the commit point a stale memo copy is harmless: the next open erases it.
+  if (memoThere) (void)sys::unlink(memo + ".bak");
+  syncFolder(target);
+  return LockResult::Ok;
+}
+
+}  // namespace kirav::xbase

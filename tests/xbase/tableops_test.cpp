@@ -1,0 +1,315 @@
+// Whole-table operations: pack and zap with their recovery copies, copies, totals, creation
+// from a structure table, and the replacement of a table in another folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../support/process.h"
+#include "../support/tempdir.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/sysio.h"
+#include "platform/xbase/tableops.h"
+#include "platform/xbase/text.h"
+
+namespace kirav::xbase {
+namespace {
+
+using test::TempDir;
+
+// Records 1..n: N = record number, K = a key cycling through 7 values, NOTES = "memo <n>" on
+// every third; every tenth marked deleted.
+std::string makeTable(const std::string& path, uint32_t n, bool memo) {
+  std::vector<FieldDef> fields = {{"N", 'N', 7}, {"K", 'C', 4}, {"IZNOS", 'N', 9, 2}};
+  if (memo) fields.push_back({"NOTES", 'M', 10});
+  EXPECT_EQ(Table::create(path, fields, true), LockResult::Ok);
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Exclusive);
+  for (uint32_t i = 1; i <= n; ++i) {
+    a->appendBlank();
+    a->putNumber("N", i);
+    a->putText("K", "k" + std::to_string(i % 7));
+    a->putNumber("IZNOS", static_cast<int64_t>(i) * 101);
+    if (memo && i % 3 == 0) a->putMemo("NOTES", "memo " + std::to_string(i));
+    if (i % 10 == 0) a->deleteRecord();
+  }
+  return path;
+}
+
+std::vector<std::pair<std::string, uint32_t>> entries(NtxIndex& idx) {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  idx.walk("", [&](std::string_view k, uint32_t r) {
+    out.emplace_back(std::string(k), r);
+    return true;
+  });
+  return out;
+}
+
+// The index holds exactly the table's keys.
+void expectIndexMatches(WorkArea& a, int order) {
+  std::vector<std::pair<std::string, uint32_t>> want;
+  SelectGuard g;
+  int saved = a.order();
+  a.setOrder(0);
+  for (a.goTop(); !a.eof(); a.skip()) want.emplace_back(a.orderKey(order).build(a.recordBytes().data()), a.recNo());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(a.index(order)), want);
+  a.setOrder(saved);
+}
+
+TEST(TableOps, PackRemovesDeletedRowsAndRebuildsTheOpenIndexes) {
+  TempDir dir;
+  std::string path = makeTable(dir.file("T.DBF"), 50, true);
+  std::string memoBefore = test::readBytes(dir.file("T.DBT"));
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Shared);
+  EXPECT_THROW(pack(*a), Error);  // needs the table exclusively
+  ws.closeAll();
+  a = ws.use(path, OpenMode::Exclusive);
+  a->createIndex("T_K", "K");
+  a->createIndex("T_N", "N");
+  a->setOrder("T_K");
+  pack(*a);
+  EXPECT_EQ(a->lastRec(), 45u);
+  EXPECT_EQ(a->order(), 1);
+  std::vector<int64_t> ns;
+  a->setOrder(0);
+  for (a->goTop(); !a->eof(); a->skip()) {
+    ns.push_back(a->getNumber("N"));
+    EXPECT_FALSE(a->deleted());
+    int64_t n = ns.back();
+    EXPECT_EQ(a->getMemo("NOTES"), n % 3 == 0 ? "memo " + std::to_string(n) : "");
+  }
+  ASSERT_EQ(ns.size(), 45u);
+  EXPECT_TRUE(std::is_sorted(ns.begin(), ns.end()));
+  expectIndexMatches(*a, 1);
+  expectIndexMatches(*a, 2);
+  EXPECT_EQ(test::readBytes(dir.file("T.DBT")), memoBefore);  // memo texts stay where they were
+  EXPECT_FALSE(sys::exists(path + ".bak"));
+  ws.closeAll();
+  test::RunResult strict = test::python("import dbf,sys; t=dbf.Table(sys.argv[1]); t.open(); print(len(t)); t.close()", {path});
+  EXPECT_EQ(strict.out, "45\n") << strict.err;
+}
+
+TEST(TableOps, ZapEmptiesTableMemoAndIndexes) {
+  TempDir dir;
+  std::string path = makeTable(dir.file("T.DBF"), 20, true);
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Exclusive);
+  a->createIndex("T_K", "K");
+  zap(*a);
+  EXPECT_EQ(a->lastRec(), 0u);
+  EXPECT_TRUE(a->eof());
+  EXPECT_EQ(test::readBytes(path).size(), static_cast<size_t>(a->table().headerLength()) + 1);
+  EXPECT_EQ(test::readBytes(dir.file("T.DBT")).size(), 512u);
+  EXPECT_EQ(test::readBytes(dir.file("T_K.NTX")).size(), 2048u);
+  ASSERT_TRUE(a->appendBlank());
+  a->putMemo("NOTES", "nova");
+  a->commit();
+  EXPECT_EQ(a->getMemo("NOTES"), "nova");
+  EXPECT_EQ(entries(a->index(1)).size(), 1u);
+}
+
+TEST(TableOps, CopiesTotalsAndCreationFromAStructureTable) {
+  TempDir dir;
+  std::string path = makeTable(dir.file("T.DBF"), 30, true);
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Exclusive);
+  a->createIndex("T_K", "K");
+
+  // Copy in the controlling order, under the filter, with a condition; deleted rows included.
+  a->setFilter([](const WorkArea& w) { return w.getNumber("N") > 5; });
+  uint32_t copied = copyTo(*a, dir.file("C.DBF"), [](const WorkArea& w) { return w.getText("K") == "k3  "; });
+  EXPECT_TRUE(a->eof());
+  EXPECT_EQ(copied, 3u);
+  WorkArea* c = ws.use(dir.file("C.DBF"), OpenMode::Shared);
+  std::vector<std::string> got;
+  for (c->goTop(); !c->eof(); c->skip())
+    got.push_back(std::to_string(c->getNumber("N")) + (c->deleted() ? "*" : "") + "|" + c->getMemo("NOTES"));
+  EXPECT_EQ(got, (std::vector<std::string>{"10*|", "17|", "24|memo 24"}));
+  ws.close(c);
+
+  // Total on K over the records passing the filter: one row per key, IZNOS summed.
+  uint32_t groups = total(*a, dir.file("S.DBF"), [](const WorkArea& w) { return w.getText("K"); }, {"IZNOS"},
+                          [](const WorkArea& w) { return w.getNumber("N") % 2 == 0; });
+  EXPECT_EQ(groups, 7u);
+  WorkArea* s = ws.use(dir.file("S.DBF"), OpenMode::Shared);
+  EXPECT_EQ(s->fieldIndex("NOTES"), -1);  // memo fields are left out
+  for (s->goTop(); !s->eof(); s->skip()) {
+    std::string k = s->getText("K");
+    int64_t want = 0, first = 0;
+    for (int64_t n = 6; n <= 30; ++n)
+      if ("k" + std::to_string(n % 7) + std::string(4 - 1 - std::to_string(n % 7).size(), ' ') == k && n % 2 == 0) {
+        want += n * 101;
+        if (!first) first = n;
+      }
+    EXPECT_EQ(s->getNumber("IZNOS"), want) << k;
+    EXPECT_EQ(s->getNumber("N"), first) << k;
+  }
+  ws.close(s);
+
+  // Structure copies and the structure table round trip.
+  EXPECT_EQ(copyStructure(*a, dir.file("E.DBF"), {"K", "NOTES"}), LockResult::Ok);
+  Table::open(dir.file("E.DBF"), OpenMode::Shared);
+  EXPECT_TRUE(sys::exists(dir.file("E.DBT")));
+  createStructureTable(dir.file("pomocna.dbf"));
+  EXPECT_EQ(test::readBytes(dir.file("pomocna.dbf")).size(), 163u);
+  {
+    WorkArea* p = ws.use(dir.file("pomocna"), OpenMode::Exclusive);
+    struct Row { const char* name; const char* type; int len, dec; } rows[] = {
+        {"IME", "C", 44, 1}, {"dat", "d", 3, 0}, {"ok", "L", 9, 0}, {"Iznos", "N", 15, 2}, {"NOTES", "M", 4, 0}};
+    for (const Row& r : rows) {
+      p->appendBlank();
+      p->putText("FIELD_NAME", r.name);
+      p->putText("FIELD_TYPE", r.type);
+      p->putNumber("FIELD_LEN", r.len);
+      p->putNumber("FIELD_DEC", r.dec);
+    }
+    ws.close(p);
+  }
+  ASSERT_EQ(createFrom(dir.file("pomocna.dbf"), dir.file("NEW.DBF")), LockResult::Ok);
+  auto t = Table::open(dir.file("NEW.DBF"), OpenMode::Shared);
+  ASSERT_NE(t, nullptr);
+  std::vector<std::string> layout;
+  for (const FieldDef& f : t->fields())
+    layout.push_back(f.name + " " + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals));
+  EXPECT_EQ(layout, (std::vector<std::string>{"IME C300.0", "DAT D8.0", "OK L1.0", "IZNOS N15.2", "NOTES M10.0"}));
+  EXPECT_TRUE(t->hasMemo());
+}
+
+TEST(TableOps, AnOpenPutsBackWhatAnInterruptedRewriteLeft) {
+  TempDir dir;
+  std::string path = makeTable(dir.file("T.DBF"), 12, true);
+  std::string dbf = test::readBytes(path), dbt = test::readBytes(dir.file("T.DBT"));
+  // Copies made, the table half rewritten, the memo emptied: the old pair comes back.
+  test::writeBytes(path + ".bak", dbf);
+  test::writeBytes(dir.file("T.DBT.bak"), dbt);
+  test::writeBytes(path, dbf.substr(0, dbf.size() / 2));
+  test::writeBytes(dir.file("T.DBT"), dbt.substr(0, 512));
+  {
+    test::LockHolder other({"byte", path, std::to_string(lockoffset::kShare)});
+    Workspace ws;
+    EXPECT_EQ(ws.use(path, OpenMode::Shared), nullptr);  // held: the rewrite may be running
+  }
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Shared);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(test::readBytes(path), dbf);
+  EXPECT_EQ(test::readBytes(dir.file("T.DBT")), dbt);
+  EXPECT_FALSE(sys::exists(path + ".bak"));
+  EXPECT_FALSE(sys::exists(dir.file("T.DBT.bak")));
+  ws.closeAll();
+  // Only the memo's copy left: the rewrite had committed, the copy is stale.
+  test::writeBytes(dir.file("T.DBT.bak"), "old");
+  a = ws.use(path, OpenMode::Shared);
+  EXPECT_EQ(test::readBytes(dir.file("T.DBT")), dbt);
+  EXPECT_FALSE(sys::exists(dir.file("T.DBT.bak")));
+}
+
+TEST(TableOps, AReplacementInterruptedAtAnyStepLeavesTheTargetAsItWas) {
+  TempDir dir;
+  sys::mkdir(dir.file("next"));
+  std::string src = makeTable(dir.file("T.DBF"), 40, true);
+  std::string target = dir.file("next/T.DBF"), targetMemo = dir.file("next/T.DBT");
+  makeTable(target, 3, true);
+  test::writeBytes(dir.file("next/T_K.NTX"), "index");
+  const std::string oldDbf = test::readBytes(target), oldDbt = test::readBytes(targetMemo);
+  const std::string newDbf = test::readBytes(src), newDbt = test::readBytes(dir.file("T.DBT"));
+  Workspace ws;
+  WorkArea* a = ws.use(src, OpenMode::Exclusive);
+  int failures = 0;
+  for (faults::Op op : {faults::Op::Open, faults::Op::Read, faults::Op::Write, faults::Op::Truncate,
+                        faults::Op::Sync, faults::Op::Rename, faults::Op::Unlink}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " skip " + std::to_string(skip));
+      faults::failOn(op, dir.file("next/"), EIO, 1, skip);
+      bool failed = false;
+      try {
+        EXPECT_EQ(replaceByCopy(*a, target, {dir.file("next/T_K.NTX")}), LockResult::Ok);
+      } catch (const Error&) {
+        failed = true;
+      }
+      faults::clear();
+      {
+        Workspace check;  // an open puts back whatever the failure left
+        ASSERT_NE(check.use(target, OpenMode::Shared), nullptr);
+      }
+      if (!failed) {
+        EXPECT_EQ(test::readBytes(target), newDbf);
+        EXPECT_EQ(test::readBytes(targetMemo), newDbt);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(test::readBytes(target), oldDbf);
+      EXPECT_EQ(test::readBytes(targetMemo), oldDbt);
+    }
+    // Back to the old target for the next kind of failure.
+    test::writeBytes(target, oldDbf);
+    test::writeBytes(targetMemo, oldDbt);
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_FALSE(sys::exists(target + ".bak"));
+  EXPECT_FALSE(sys::exists(targetMemo + ".bak"));
+  // The target held by another workstation: nothing happens.
+  test::LockHolder other({"open", target, "shared"});
+  EXPECT_EQ(replaceByCopy(*a, target, {}), LockResult::Busy);
+  EXPECT_EQ(test::readBytes(target), oldDbf);
+}
+
+TEST(TableOps, APackKilledAtAnyPointLeavesTheTableWholeAndIndexesMatchingOrMissing) {
+  TempDir dir;
+  const uint32_t n = 200000;
+  std::string master = makeTable(dir.file("M.DBF"), n, false);
+  std::string path = dir.file("T.DBF");
+  const std::string bytes = test::readBytes(master);
+  int oldSeen = 0, newSeen = 0, indexSeen = 0;
+  for (int delayMs : {0, 1, 3, 6, 10, 15, 25, 40, 70, 120, 2000}) {
+    SCOPED_TRACE("kill after " + std::to_string(delayMs) + " ms");
+    test::writeBytes(path, bytes);
+    {
+      Workspace ws;
+      WorkArea* a = ws.use(path, OpenMode::Exclusive);
+      a->createIndex("T_K", "K");
+    }
+    test::LockHolder packer({"pack", path, "T_K"});
+    ASSERT_TRUE(packer.ready()) << packer.reply();
+    if (delayMs >= 2000) {
+      EXPECT_EQ(packer.readLine(), "packed");
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      packer.kill();
+    }
+    packer.release();
+    Workspace ws;
+    WorkArea* a = ws.use(path, OpenMode::Exclusive);
+    ASSERT_NE(a, nullptr);
+    uint32_t count = a->lastRec();
+    ASSERT_TRUE(count == n || count == n - n / 10) << count;
+    (count == n ? oldSeen : newSeen)++;
+    // Old content: 1..n with every tenth deleted; new: the others, in order.
+    int64_t expect = 0;
+    uint32_t seen = 0;
+    for (a->goTop(); !a->eof(); a->skip(), ++seen) {
+      if (++expect % 10 == 0 && count != n) ++expect;
+      ASSERT_EQ(a->getNumber("N"), expect);
+      ASSERT_EQ(a->deleted(), expect % 10 == 0);
+    }
+    ASSERT_EQ(seen, count);
+    if (sys::exists(dir.file("T_K.NTX"))) {
+      ++indexSeen;
+      ASSERT_TRUE(a->openIndex("T_K"));
+      expectIndexMatches(*a, 1);
+    }
+    ws.closeAll();
+    test::RunResult strict = test::python("import dbf,sys; t=dbf.Table(sys.argv[1]); t.open(); print(len(t)); t.close()", {path});
+    EXPECT_EQ(strict.out, std::to_string(count) + "\n") << strict.err;
+  }
+  EXPECT_GT(newSeen, 0);
+  EXPECT_GT(indexSeen, 0);
+  std::printf("killed packs: %d old, %d new, %d with an index\n", oldSeen, newSeen, indexSeen);
+}
+
+}  // namespace
+}  // namespace kirav::xbase
