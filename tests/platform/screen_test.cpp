@@ -3,7 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -291,13 +293,28 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   EXPECT_EQ(screen::QtScreen(pressing(QStringLiteral("take"), &seen)).run(w), QDialog::Accepted);
   EXPECT_EQ(seen.title, QStringLiteral("PROZOR"));
   screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen));
+  const auto topLevel = [](const char* name) -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+    return nullptr;
+  };
   qt.busyOn(QStringLiteral("INDEKSIRANJE"));
+  ASSERT_NE(topLevel("busy"), nullptr);
+  EXPECT_EQ(topLevel("busy")->findChild<QLabel*>(QStringLiteral("caption"))->text(),
+            QStringLiteral("INDEKSIRANJE"));
+  qt.box(BoxKind::Information, QStringLiteral("x"), QStringLiteral("OK"));  // over the indicator
+  EXPECT_NE(topLevel("busy"), nullptr);
   qt.progressOpen(2);
   qt.progressStep(QStringLiteral("2|1"));
   qt.progressStep(QStringLiteral("2|2"));
   qt.progressStep(QStringLiteral("2|3"));  // more steps than the total stay at the end
+  auto* bar = topLevel("progress")->findChild<QProgressBar*>(QStringLiteral("bar"));
+  EXPECT_EQ(bar->value(), 2);
+  EXPECT_EQ(bar->maximum(), 2);
   qt.progressClose();
+  EXPECT_EQ(topLevel("progress"), nullptr);
   qt.busyOff(QStringLiteral("GOTOVO"));
+  EXPECT_EQ(topLevel("busy"), nullptr);
   qt.busyOff({});  // one off too many changes nothing
   qt.beep(300);
 }

@@ -130,6 +130,7 @@ int ScriptedScreen::run(screen::ModalWindow& window) {
     script_.pop_front();
   }
   std::unique_ptr<QDialog> dialog(window.build(nullptr));
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
   dialog->show();
   if (driver) {
     driver(*dialog);

@@ -33,6 +33,31 @@ void MemoFile::create(const std::string& path) {
   if (!ok) throw Error(path, "write", err, "Cannot write the memo file");
 }
 
+LockResult MemoFile::createExclusive(const std::string& path, bool* existed) {
+  close();
+  int fd = sys::open(path, O_RDWR | O_CREAT | O_EXCL);
+  *existed = fd < 0 && errno == EEXIST;
+  if (*existed) return open(path, true);
+  if (fd < 0) throw Error(path, "create", errno, "Cannot create the memo file");
+  try {
+    if (lockBriefly(fd, path, true, lockoffset::kShare) != LockResult::Ok) {
+      // Another creation took the new file over before the lock: it is theirs now.
+      sys::close(fd);
+      return LockResult::Busy;
+    }
+    std::string h = header(1);
+    if (sys::pwriteAll(fd, h.data(), h.size(), 0) != 0)
+      throw Error(path, "write", errno, "Cannot write the memo file");
+  } catch (...) {
+    sys::close(fd);
+    (void)sys::unlink(path);
+    throw;
+  }
+  fd_ = fd;
+  path_ = path;
+  return LockResult::Ok;
+}
+
 MemoFile::~MemoFile() { close(); }
 
 LockResult MemoFile::open(const std::string& path, bool exclusive) {

@@ -17,6 +17,11 @@ class MemoFile {
   // Creates an empty memo file (512 bytes, next free block 1), replacing any file there.
   static void create(const std::string& path);
 
+  // Makes a new empty memo file and keeps it open exclusively: created with O_EXCL and locked
+  // before its header is written. When the file exists it is opened and locked exclusively
+  // instead, unchanged, and *existed is set. Busy when another open holds it.
+  LockResult createExclusive(const std::string& path, bool* existed);
+
   MemoFile() = default;
   ~MemoFile();
   MemoFile(const MemoFile&) = delete;

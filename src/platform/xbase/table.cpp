@@ -146,10 +146,10 @@ std::vector<FieldDef> normalizeFields(std::vector<FieldDef> fields, const std::s
   return fields;
 }
 
-LockResult Table::create(const std::string& path, const std::vector<FieldDef>& defs, bool replace) {
-  std::vector<FieldDef> fields = normalizeFields(defs, path);
-  bool hasMemo = false;
-  for (const FieldDef& f : fields) hasMemo = hasMemo || f.type == 'M';
+namespace {
+
+// The bytes of an empty table file: header, field descriptors, terminator, end mark.
+std::string emptyTableBytes(const std::vector<FieldDef>& fields, bool hasMemo) {
   int recordLength = fields.back().offset + fields.back().width;
   size_t headerLength = 32 + 32 * fields.size() + 2;
   std::string bytes(headerLength + 1, '\0');
@@ -167,6 +167,21 @@ LockResult Table::create(const std::string& path, const std::vector<FieldDef>& d
   }
   bytes[headerLength - 2] = 0x0D;
   bytes[headerLength] = 0x1A;
+  return bytes;
+}
+
+bool anyMemo(const std::vector<FieldDef>& fields) {
+  for (const FieldDef& f : fields)
+    if (f.type == 'M') return true;
+  return false;
+}
+
+}  // namespace
+
+LockResult Table::create(const std::string& path, const std::vector<FieldDef>& defs, bool replace) {
+  std::vector<FieldDef> fields = normalizeFields(defs, path);
+  bool hasMemo = anyMemo(fields);
+  std::string bytes = emptyTableBytes(fields, hasMemo);
 
   int fd = sys::open(path, O_RDWR | O_CREAT | (replace ? 0 : O_EXCL));
   if (fd < 0) {
@@ -191,6 +206,53 @@ LockResult Table::create(const std::string& path, const std::vector<FieldDef>& d
     }
   }
   return LockResult::Ok;
+}
+
+std::unique_ptr<Table> Table::createNew(const std::string& path, const std::vector<FieldDef>& defs) {
+  std::vector<FieldDef> fields = normalizeFields(defs, path);
+  bool hasMemo = anyMemo(fields);
+  std::string bytes = emptyTableBytes(fields, hasMemo);
+  std::unique_ptr<Table> t(new Table);
+  std::string memo;
+  bool memoMade = false;
+  if (hasMemo) {
+    memo = memoPathFor(path);
+    bool existed = false;
+    if (t->memo_.createExclusive(memo, &existed) != LockResult::Ok) return nullptr;
+    if (existed) {
+      // Held by nobody: either its table exists, or an interrupted creation left it alone.
+      if (sys::exists(path)) return nullptr;
+      t->memo_.truncateAll();
+    }
+    memoMade = !existed;
+  }
+  auto undoMemo = [&] {
+    t->memo_.close();
+    if (memoMade) (void)sys::unlink(memo);
+  };
+  int fd = sys::open(path, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0) {
+    int err = errno;
+    undoMemo();
+    if (err == EEXIST) return nullptr;
+    throw Error(path, "create", err, "Cannot create the table file");
+  }
+  try {
+    if (lockBriefly(fd, path, true, lockoffset::kShare) != LockResult::Ok)
+      throw Error(path, "lock", EAGAIN, "The new table file was opened by another program");
+    if (sys::pwriteAll(fd, bytes.data(), bytes.size(), 0) != 0)
+      throw Error(path, "write", errno, "Cannot write the table file");
+  } catch (...) {
+    sys::close(fd);
+    (void)sys::unlink(path);
+    undoMemo();
+    throw;
+  }
+  t->fd_ = fd;
+  t->path_ = path;
+  t->mode_ = OpenMode::Exclusive;
+  t->readHeader();
+  return t;
 }
 
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {

@@ -42,6 +42,13 @@ class Table {
   // (Busy otherwise); without `replace` an existing file is an error.
   static LockResult create(const std::string& path, const std::vector<FieldDef>& fields,
                            bool replace = false);
+  // Makes a new table at its final name and returns it open exclusively. The memo file (when a
+  // field is M) comes first, then the table file; each is made with O_EXCL and locked
+  // exclusively before a byte is written, so no other open ever finds a half-made table.
+  // nullptr when the table exists or another program is making it; a memo file that an
+  // interrupted creation left without its table is taken over. On a failure it removes what it
+  // made and throws kirav::Error naming the file.
+  static std::unique_ptr<Table> createNew(const std::string& path, const std::vector<FieldDef>& fields);
   // nullptr when the share byte is held in a conflicting mode. Throws kirav::Error naming the
   // file when it is missing, unreadable or damaged.
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);

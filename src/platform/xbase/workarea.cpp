@@ -749,7 +749,18 @@ WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view 
   std::string file = resolve(name, ".DBF");
   std::string a = alias.empty() ? stemOf(file) : upperAscii(text::alltrim(alias));
   if (area(a)) throw Error(file, "open", 0, "Alias " + a + " is already in use");
-  auto table = Table::open(file, mode);
+  return adopt(Table::open(file, mode), a);
+}
+
+WorkArea* Workspace::create(std::string_view name, const std::vector<FieldDef>& fields,
+                            std::string_view alias) {
+  std::string file = resolve(name, ".DBF");
+  std::string a = alias.empty() ? stemOf(file) : upperAscii(text::alltrim(alias));
+  if (area(a)) throw Error(file, "create", 0, "Alias " + a + " is already in use");
+  return adopt(Table::createNew(file, fields), a);
+}
+
+WorkArea* Workspace::adopt(std::unique_ptr<Table> table, const std::string& a) {
   if (!table) return nullptr;
   size_t slot = 0;
   while (slot < areas_.size() && areas_[slot]) ++slot;

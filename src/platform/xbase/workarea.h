@@ -256,6 +256,11 @@ class Workspace {
   // nullptr when busy (the current area stays). An alias in use throws kirav::Error.
   WorkArea* use(std::string_view name, OpenMode mode, std::string_view alias = {});
 
+  // Makes a new table (Table::createNew) and opens it exclusively in a new area that becomes
+  // current; nullptr when the table exists or another program is making it.
+  WorkArea* create(std::string_view name, const std::vector<FieldDef>& fields,
+                   std::string_view alias = {});
+
   WorkArea* current() const;
   int currentNumber() const { return current_; }
   WorkArea* select(std::string_view alias);  // nullptr (selection unchanged) when unknown
@@ -276,6 +281,8 @@ class Workspace {
   void commitAll();
 
  private:
+  WorkArea* adopt(std::unique_ptr<Table> table, const std::string& alias);
+
   std::string folder_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index = number - 1
   int current_ = 1;
