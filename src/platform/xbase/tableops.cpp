@@ -262,11 +262,12 @@ class Writer {
     return rec_;
   }
   void append(const std::string& rec) {
-    uint32_t r = table_->appendBlank();
-    table_->writeRecords(r, 1, rec.data());
+    pending_ += rec;
+    if (pending_.size() >= kChunk) writePending();
   }
   Table& table() { return *table_; }
   void finish() {
+    writePending();
     table_->commit();
     table_->close();
   }
@@ -276,6 +277,13 @@ class Writer {
   std::vector<int> map_;
   std::vector<FieldDef> srcFields_;
   std::string rec_;
+  std::string pending_;  // records not yet written, sent in large writes
+
+  void writePending() {
+    if (pending_.empty()) return;
+    table_->appendRecords(pending_.data(), static_cast<uint32_t>(pending_.size() / rec_.size()));
+    pending_.clear();
+  }
 };
 
 std::vector<int> allFields(WorkArea& src, bool withMemo) {
