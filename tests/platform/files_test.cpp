@@ -233,7 +233,7 @@ TEST(Names, FileNamesFromUserDataStayInTheirFolder) {
   } cases[] = {
       {"PETROVIĆ MARKO", "1b4e28ba-2fa1-11d2-883f-0016d3cca427",
        "PETROVIC_MARKO_1b4e28ba-2fa1-11d2-883f-0016d3cca427"},
-      {"ĐURĐEVIĆ ŽAKLINA Šćepanović", "0001", "DjURDjEVIC_ZAKLINA_Scepanovic_0001"},
+      {"ĐURĐEVIĆ ŽAKLINA Šćepanović Đorđe", "0001", "DJURDJEVIC_ZAKLINA_Scepanovic_Djordje_0001"},
       {"../../etc/passwd", "", "etc_passwd"},
       {"-rf --help", "x", "_-rf_--help_x"},
       {"a/b\\c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j"},

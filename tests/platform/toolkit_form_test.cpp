@@ -184,6 +184,7 @@ TEST(ToolkitForm, LabelsAndCombosRedisplayFromTheirData) {
   Form f;
   f.run(screen, [&f](Driver& d) {
     EXPECT_EQ(d.text("oNaslov"), "NASLOV");
+    EXPECT_GE(d.widget("oNaslov")->y(), 0);  // a row above 0 still stands inside the window
     f.GetList.get<Label>("oNaslov")->setText("DRUGI");  // set now...
     EXPECT_EQ(d.text("oNaslov"), "DRUGI");
     f.title = "TREĆI";
@@ -284,6 +285,32 @@ TEST(ToolkitForm, KeysWaitingWhenAChildWindowClosesAreDropped) {
     EXPECT_EQ(f.helped, 1);
     d.press("bExit");
   });
+}
+
+TEST(ToolkitForm, KeysOfAWindowOpenedFromAnotherActThereOnly) {
+  ScriptedScreen screen;
+  Form f;
+  ElementList child;
+  int childHelp = 0;
+  child.hotKey(Key::F1, [&] { ++childHelp; });
+  child.hotKey(Key::Esc, [&] { DC_READGUIEVENT(6, child); });
+  child.label("oTekst", {0, 0}, "DETE");
+  f.GetList.hotKey(Key::Tab, [&] {
+    screen.drive([](QDialog& dlg) {
+      Driver d(&dlg);
+      d.key(Key::F1);
+      d.key(Key::Esc);
+    });
+    DC_READGUI(child, {.title = "DETE"});
+  });
+  f.run(screen, [&f](Driver& d) {
+    d.key(Key::Tab);
+    EXPECT_TRUE(d.isOpen());  // the child's Esc closed the child only
+    EXPECT_EQ(f.helped, 0);   // and its F1 was its own
+    d.key(Key::Esc);
+  });
+  EXPECT_EQ(childHelp, 1);
+  EXPECT_EQ(screen.kinds(), "window:dialog window:dialog");
 }
 
 TEST(ToolkitForm, WindowPlacedAtTheTopRightOfItsReference) {

@@ -17,11 +17,16 @@ namespace {
 
 QString transliterate(const QString& text) {
   QString out;
-  for (QChar c : text.normalized(QString::NormalizationForm_C)) {
-    switch (c.unicode()) {
-      case u'Đ': out += QStringLiteral("Dj"); continue;
-      case u'đ': out += QStringLiteral("dj"); continue;
-      default: break;
+  const QString nfc = text.normalized(QString::NormalizationForm_C);
+  for (qsizetype i = 0; i < nfc.size(); ++i) {
+    const QChar c = nfc[i];
+    if (c == u'đ') {
+      out += QStringLiteral("dj");
+      continue;
+    }
+    if (c == u'Đ') {  // "DJ" inside a name in capitals, "Dj" before a small letter
+      out += i + 1 < nfc.size() && nfc[i + 1].isLower() ? QStringLiteral("Dj") : QStringLiteral("DJ");
+      continue;
     }
     // Decomposition drops the marks: Č -> C, š -> s, é -> e.
     const QString base = QString(c).normalized(QString::NormalizationForm_D);

@@ -5,7 +5,7 @@
 
 namespace kirav::files {
 
-// A file name made from any text: Serbian letters transliterated (Č Ć -> C, Đ -> Dj, Š -> S,
+// A file name made from any text: Serbian letters transliterated (Č Ć -> C, Đ -> DJ/Dj, Š -> S,
 // Ž -> Z, other accented letters lose their marks), then only ASCII letters, digits, '_' and
 // '-'; any other run of characters becomes one '_'. Never empty, never starts with '-' or '.',
 // at most 100 characters. Join it under a fixed folder; it never names another folder.

@@ -121,14 +121,27 @@ QWidget* dialogParent() {
 
 QtScreen::QtScreen(Runner runner) : runner_(std::move(runner)) { installFontSubstitutions(); }
 
-QtScreen::~QtScreen() = default;
+QtScreen::~QtScreen() { waitCursor(false); }
 
 int QtScreen::exec(QDialog& dialog) {
-  // Only a dialog on screen can be painted; the busy indicator must not cover a question.
-  if (busy_) busy_->hide();
+  // A box shown while busy takes input: the indicator and the wait cursor step aside for it.
+  if (busyDepth_ > 0) busy_->hide();
+  waitCursor(false);
   const int result = runner_ ? runner_(dialog) : dialog.exec();
-  if (busy_ && busyDepth_ > 0) busy_->show();
+  if (busyDepth_ > 0) {
+    waitCursor(true);
+    busy_->show();
+  }
   return result;
+}
+
+void QtScreen::waitCursor(bool on) {
+  if (on == waitCursor_) return;
+  waitCursor_ = on;
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void QtScreen::box(BoxKind kind, const QString& text, const QString& title) {
@@ -270,7 +283,8 @@ std::optional<QString> QtScreen::password(const QString& prompt, const QString& 
 }
 
 void QtScreen::busyOn(const QString& caption) {
-  if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++busyDepth_;
+  waitCursor(true);
   if (!busy_) {
     busy_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
                                                    Qt::WindowStaysOnTopHint);
@@ -291,7 +305,7 @@ void QtScreen::busyOff(const QString& caption) {
   (void)caption;  // shown by the caller's own box when it matters
   if (busyDepth_ == 0) return;
   if (--busyDepth_ == 0) {
-    QApplication::restoreOverrideCursor();
+    waitCursor(false);
     if (busy_) busy_->hide();
     paintNow();
   }

@@ -39,9 +39,11 @@ class QtScreen : public Screen {
 
  private:
   int exec(QDialog& dialog);
+  void waitCursor(bool on);
 
   Runner runner_;
   int busyDepth_ = 0;
+  bool waitCursor_ = false;
   std::unique_ptr<QWidget> busy_;
   QPointer<QLabel> busyLabel_;
   std::unique_ptr<QWidget> progress_;

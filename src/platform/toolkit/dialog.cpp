@@ -260,6 +260,7 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
   const bool top = parent == canvas_;
   QRect r = rectOf(e.at, top);
   const FieldType type = e.binding->type();
+  QLabel* sayLabel = nullptr;
   if (!e.sayText.isEmpty()) {
     auto* say = new QLabel(e.sayText, parent);
     say->setObjectName(e.name + "_say");
@@ -267,12 +268,17 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
     say->move(r.topLeft());
     say->adjustSize();
     if (!e.look.message.isEmpty()) messages_.insert(say, e.look.message);
+    sayLabel = say;
     r.moveLeft(r.left() + (options_.captionWidthPx ? options_.captionWidthPx : say->width() + 8));
   }
   auto* edit = new QLineEdit(parent);
   applyLook(edit, e);
   if (!e.look.font && options_.entryFont) edit->setFont(*options_.entryFont);
   prepareLineEdit(edit, type, e.pic);
+  if (sayLabel) {
+    sayLabel->setBuddy(edit);
+    edit->setAccessibleName(e.sayText.trimmed());
+  }
   if (type.kind == FieldKind::Text && e.pic.startsWith("@S")) edit->setMaxLength(type.width);
   const int chars = e.at.width > 0 ? qRound(e.at.width) : displayWidth(type, e.pic);
   const int w = edit->fontMetrics().horizontalAdvance('0') * chars + 12;

@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include "platform/screen/fonts.h"
+
 namespace kirav::toolkit {
+
+using screen::makeFont;
 
 bool I2018(WindowTheme& theme) {
   theme.co0 = QColor(0, 64, 128);     // emphasised button face
@@ -45,14 +49,6 @@ QFont fontFromSpec(const QString& spec) {
   }
   QFont f = makeFont(ok ? points : 10, words.join(' '), bold);
   f.setItalic(italic);
-  return f;
-}
-
-QFont makeFont(int points, const QString& face, bool bold) {
-  QFont f(face);
-  if (points > 0) f.setPointSize(points);
-  f.setBold(bold);
-  if (face.compare("Consolas", Qt::CaseInsensitive) == 0) f.setStyleHint(QFont::Monospace);
   return f;
 }
 

@@ -26,7 +26,5 @@ bool BROWSER_COLOR();
 QColor paletteColor(int n);
 // "9.Helv Bold", "11.Consolas Bold", "10.Consolas": point size, '.', face, optional styles.
 QFont fontFromSpec(const QString& spec);
-// Font of a point size and face (the faces the program names are mapped to installed ones).
-QFont makeFont(int points, const QString& face, bool bold);
 
 }  // namespace kirav::toolkit

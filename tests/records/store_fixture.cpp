@@ -1,0 +1,93 @@
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/xbase/codepage.h"
+#include "platform/xbase/date.h"
+#include "platform/xbase/error.h"
+
+namespace kirav::test {
+
+std::string bytes(const QString& text) {
+  std::string out;
+  cp::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                 size_t(text.size())),
+             &out);
+  return out;
+}
+
+std::string code(int n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);
+  return buf;
+}
+
+Store::Store() {
+  using data::StoreTable;
+  for (StoreTable t : {StoreTable::KARTON, StoreTable::DOSIJE}) {
+    const data::TableDef& def = data::storeTable(t);
+    if (xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields) != xbase::LockResult::Ok)
+      throw Error(def.name, "create", 0, "test store");
+  }
+  xbase::workspace().setFolder(dir_.path());
+  karton_ = data::openStoreTable(StoreTable::KARTON, xbase::OpenMode::Shared, "KARTON");
+  if (!karton_) throw Error("KARTON", "open", 0, "test store");
+}
+
+Store::~Store() { xbase::workspace().closeAll(); }
+
+uint32_t Store::addCard(const Card& card) {
+  static int next = 0;
+  xbase::WorkArea& k = *karton_;
+  if (!k.appendBlank()) throw Error("KARTON", "append", 0, "test store");
+  const uint32_t recno = k.recNo();
+  k.putText("SIFRA", code(++next));
+  for (const auto& [name, value] : card) {
+    const int i = k.fieldIndex(name);
+    switch (k.field(i).type) {
+      case 'D': k.putDate(name, value.trimmed().isEmpty()
+                                    ? Date()
+                                    : *Date::parse(value.toStdString())); break;
+      case 'N': k.putNumber(name, value.toLongLong()); break;
+      default: k.putText(name, bytes(value));
+    }
+  }
+  k.unlockRecord(recno);
+  return recno;
+}
+
+uint32_t Store::addNotes(const std::string& code, const std::string& memo) {
+  xbase::Workspace ws;
+  ws.setFolder(dir_.path());
+  xbase::WorkArea* d = ws.use("DOSIJE", xbase::OpenMode::Shared);
+  if (!d || !d->appendBlank()) throw Error("DOSIJE", "append", 0, "test store");
+  d->putText("SIFRA", code);
+  if (!memo.empty()) d->putMemo("NOTES", memo);
+  const uint32_t recno = d->recNo();
+  ws.closeAll();
+  return recno;
+}
+
+std::string Store::field(const std::string& table, uint32_t recno, const std::string& name) const {
+  xbase::Workspace ws;
+  ws.setFolder(dir_.path());
+  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
+  if (!a) throw Error(table, "open", 0, "test store");
+  a->goTo(recno);
+  const int i = a->fieldIndex(name);
+  std::string value = a->field(i).type == 'M' ? a->getMemo(name) : a->getText(name);
+  ws.closeAll();
+  return value;
+}
+
+uint32_t Store::count(const std::string& table) const {
+  xbase::Workspace ws;
+  ws.setFolder(dir_.path());
+  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
+  if (!a) throw Error(table, "open", 0, "test store");
+  const uint32_t n = a->lastRec();
+  ws.closeAll();
+  return n;
+}
+
+}  // namespace kirav::test
