@@ -156,6 +156,7 @@ class PageWriter {
   PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
   uint32_t next() const { return next_; }
   unsigned char* add() {
+    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "the index would pass 4 GB");
     if (buf_.size() + kPage > kBatch) flush();
     size_t at = buf_.size();
     buf_.resize(at + kPage);
@@ -499,9 +500,11 @@ struct NtxIndex::Impl {
       forget(off);
       return off;
     }
-    uint32_t off = static_cast<uint32_t>((fileSize + kPage - 1) / kPage * kPage);
-    fileSize = off + kPage;
-    return off;
+    off_t end = (fileSize + kPage - 1) / kPage * kPage;
+    // Page references are 32-bit byte offsets.
+    if (end + kPage > off_t{0xFFFFFFFF}) fail(path, "write", EFBIG, "the index file is full");
+    fileSize = end + kPage;
+    return static_cast<uint32_t>(end);
   }
 
   // A freed page is re-initialised and becomes the head of the free chain; its link sits in
