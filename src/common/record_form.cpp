@@ -8,6 +8,7 @@
 #include "platform/screen/fonts.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/theme.h"
+#include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::common {
@@ -82,11 +83,6 @@ QStringList serviceTypeNames() {
   return {QStringLiteral("JASLICE"), QStringLiteral("OBDANIŠTE"), QStringLiteral("ZABAVIŠTE")};
 }
 
-toolkit::BindingPtr checkedBinding(toolkit::BindingPtr inner,
-                                   std::function<QString(const toolkit::Value&)> check) {
-  return std::make_shared<CheckedBinding>(std::move(inner), std::move(check));
-}
-
 void buildRecordForm(const RecordForm& form, toolkit::ElementList& list, bool& ret) {
   using toolkit::Place;
   const QColor accent = formAccentColor();
@@ -119,7 +115,9 @@ void buildRecordForm(const RecordForm& form, toolkit::ElementList& list, bool& r
           .tooltip(QStringLiteral(" Izaberi pa ENTER "))
           .message(r.message);
     } else {
-      list.entry(r.name, {row, kEntryCol}, r.binding).picture(r.picture).message(r.message);
+      toolkit::BindingPtr binding = r.binding;
+      if (r.check) binding = std::make_shared<CheckedBinding>(binding, r.check);
+      list.entry(r.name, {row, kEntryCol}, binding).picture(r.picture).message(r.message);
     }
   }
 
@@ -179,9 +177,14 @@ bool runRecordForm(const RecordForm& form) {
   }
   HeldRecord held(area, area->recNo(), ownTable ? &own : nullptr);
 
+  // Field rows are bound now that the record's area is open (the binding takes its type).
+  RecordForm bound = form;
+  for (FormRow& r : bound.rows)
+    if (!r.binding) r.binding = toolkit::bindField(area->alias(), r.field, ws);
+
   toolkit::ElementList list;
   bool ret = true;
-  buildRecordForm(form, list, ret);
+  buildRecordForm(bound, list, ret);
   toolkit::DialogOptions options;
   options.title = form.title;
   options.labelFont = captionFont();

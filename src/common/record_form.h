@@ -26,7 +26,13 @@ struct FormRow {
   QString name;     // element name of the entry (captions are "oCap_" + name)
   QString caption;  // as shown, numbers included where the form numbers its rows
   QString message;
+  // What the entry edits: a binding, or (binding left empty) the field of that name of the
+  // record the form holds, bound once the record is taken.
   toolkit::BindingPtr binding;
+  std::string field = {};
+  // A check of the entry's value beyond what the field holds ("" = accepted); a refused value
+  // is shown in an error box and not written.
+  std::function<QString(const toolkit::Value&)> check = {};
   QString picture = {};  // e.g. "@S40": 40 columns of a longer text, scrolling
   // The service-type combo ("JASLICE", "OBDANIŠTE", "ZABAVIŠTE", pick-only) in place of a
   // plain entry; `changed` runs each time its value is stored, then the form is redisplayed.
@@ -70,10 +76,5 @@ void buildRecordForm(const RecordForm& form, toolkit::ElementList& list, bool& r
 // Runs the cycle lock, edit, commit, unlock. False when the record could not be taken (the
 // notice has been shown, no window).
 bool runRecordForm(const RecordForm& form);
-
-// A binding that lets through only values `check` accepts ("" = accepted); a refused value is
-// shown in an error box with the check's text and nothing is written.
-toolkit::BindingPtr checkedBinding(toolkit::BindingPtr inner,
-                                   std::function<QString(const toolkit::Value&)> check);
 
 }  // namespace kirav::common

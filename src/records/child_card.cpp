@@ -20,7 +20,6 @@ QString procenatCheck(const toolkit::Value& v) {
 }  // namespace
 
 common::RecordForm childCardForm(const std::string& alias, QString& xVRSTA) {
-  using toolkit::bindField;
   struct Row {
     const char* field;
     const char* caption;
@@ -55,7 +54,7 @@ common::RecordForm childCardForm(const std::string& alias, QString& xVRSTA) {
   form.title = QStringLiteral("Upis podataka u karton deteta - Podaci o detetu");
   for (const Row& r : rows) {
     common::FormRow row{QString::fromLatin1(r.field), QString::fromUtf8(r.caption),
-                        QString::fromUtf8(r.message), bindField(alias, r.field)};
+                        QString::fromUtf8(r.message), {}, r.field};
     const std::string field = r.field;
     if (field == "VRSTA") {
       row.serviceCombo = true;
@@ -66,7 +65,7 @@ common::RecordForm childCardForm(const std::string& alias, QString& xVRSTA) {
           card->putText("VRSTA", std::string(1, serviceCode(xVRSTA)));
       };
     } else if (field == "PROCENAT") {
-      row.binding = common::checkedBinding(row.binding, procenatCheck);
+      row.check = procenatCheck;
     }
     form.rows.push_back(std::move(row));
   }

@@ -94,7 +94,7 @@ void EDIT_VASPITAC(const std::function<void()>& redisplay) {
   form.rows = {
       {"xVRSTA", QStringLiteral("19 Vrsta usluge"),
        QStringLiteral("Vrsta usluge: JASLICE, OBDANIŠTE, ZABAVIŠTE"),
-       toolkit::bindText(xVRSTA, 16), {}, true, {}},
+       toolkit::bindText(xVRSTA, 16), {}, {}, {}, true, {}},
       {"xGRUPA", QStringLiteral("16 Grupa dece"), QStringLiteral("Broj grupe dece od 00 do 99"),
        toolkit::bindText(xGRUPA, 2)},
       {"xVASP_1", QStringLiteral("17 Vaspitač br.1"), QStringLiteral("Prezime i ime vaspitača"),
