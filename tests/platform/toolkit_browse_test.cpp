@@ -64,7 +64,10 @@ struct Fixture {
     auto& b = GetList.browse("oBrowse", {0, 0, 60, 10},
                              std::make_shared<WorkAreaSource>("DECA", ws));
     b.column("IME I PREZIME;DETETA", bindField("DECA", "IME", ws));
-    b.column("VRSTA", [this] { return QString::fromLatin1(a->getText("VRSTA")); });
+    b.column("VRSTA", [this] {
+      WorkArea* d = ws.area("DECA");
+      return d ? QString::fromLatin1(d->getText("VRSTA")) : QString();
+    });
     auto& iznos = b.column("IZNOS;za mesec", bindField("DECA", "IZNOS", ws))
                       .picture("999,999.99")
                       .editable();
@@ -75,6 +78,8 @@ struct Fixture {
 
   // The footer's way: sums the whole area and stands on the same record again.
   std::string sum() {
+    WorkArea* a = ws.area("DECA");  // by alias: the table may have been closed meanwhile
+    if (!a) return {};
     const uint32_t saved = a->recNo();
     int64_t s = 0;
     for (a->goTop(); !a->eof(); a->skip()) s += a->getNumber("IZNOS");
@@ -220,6 +225,10 @@ TEST(ToolkitBrowse, RowsOtherWorkstationsAddAppearAtTheNextRefresh) {
     f.browse().refreshAll();
     // (The record the lock holder appended has no key: it wrote without the indexes.)
     EXPECT_EQ(f.names(d).mid(0, 3), (QStringList{"Aca", "Ana", "Bojan"}));
+    // Tables closed under the open window (a reopen that failed): an empty browse.
+    f.ws.closeAll();
+    f.browse().refreshAll();
+    EXPECT_EQ(d.rows("oBrowse"), 0);
   });
 }
 

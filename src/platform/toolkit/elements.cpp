@@ -11,7 +11,7 @@ void Label::setText(const QString& t) {
   text = t;
   if (auto* l = qobject_cast<QLabel*>(widget.data())) {
     l->setText(t);
-    l->adjustSize();
+    if (at.width <= 0) l->adjustSize();
   }
 }
 

@@ -77,9 +77,10 @@ class NtxKeys {
 };
 
 // Writes a complete index at path (replacing any file there) from the entries, built bottom-up
-// from the sorted list. The file is written under a temporary name in the same folder, synced
-// and renamed into place, so a crash leaves the old file, the new one, or none. The caller
-// holds the table exclusively meanwhile. Throws Error.
+// from the sorted list. The file is written under a temporary name in the same folder
+// ("<path>.<process id>.tmp"), synced and renamed into place, so a crash leaves the old file,
+// the new one, or none (and perhaps that temporary file). The caller holds the table
+// exclusively meanwhile. Throws Error.
 void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys);
 
 // ---- An open index --------------------------------------------------------------------------

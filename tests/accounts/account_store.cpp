@@ -1,0 +1,140 @@
+#include "account_store.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "data/store_tables.h"
+
+namespace kirav::test {
+
+using data::StoreTable;
+using xbase::OpenMode;
+using xbase::WorkArea;
+using xbase::workspace;
+
+namespace {
+
+WorkArea& openOwn(const char* table, OpenMode mode, const char* alias) {
+  WorkArea* a = workspace().use(table, mode, alias);
+  if (!a) throw std::runtime_error(std::string(table) + " busy in the test store");
+  return *a;
+}
+
+struct Area {
+  xbase::SelectGuard keep;
+  WorkArea& a;
+  Area(const char* table, const char* alias) : a(openOwn(table, OpenMode::Shared, alias)) {}
+  ~Area() { workspace().close(&a); }
+};
+
+}  // namespace
+
+std::string code36(int n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);
+  return buf;
+}
+
+AccountStore::AccountStore() {
+  workspace().closeAll();
+  workspace().setFolder(dir_.path());
+  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE}) {
+    const auto& def = data::storeTable(t);
+    xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields);
+    WorkArea& a = openOwn(def.name.c_str(), OpenMode::Exclusive, "BUILD");
+    for (const auto& idx : def.indexes) a.createIndex(idx.name, idx.expression);
+    workspace().close(&a);
+  }
+}
+
+AccountStore::~AccountStore() { workspace().closeAll(); }
+
+std::string AccountStore::addChild(const Child& child) {
+  std::vector<Row> rows;
+  for (int m = 0; m <= 12; ++m) {
+    Row r;
+    r.mesec = m;
+    r.zaduzenje = m == 0 ? 0 : 69000;
+    r.vd = m == 0 ? "PS" : "";
+    rows.push_back(r);
+  }
+  return addChild(child, rows);
+}
+
+std::string AccountStore::addChild(const Child& child, const std::vector<Row>& rows) {
+  const std::string sifra = code36(++serial_);
+  {
+    Area k("KARTON", "ADDK");
+    data::openStoreIndexes(StoreTable::KARTON, k.a);
+    if (!k.a.appendBlank()) throw std::runtime_error("append KARTON");
+    k.a.putText("IME", child.name);
+    k.a.putText("VRSTA", child.vrsta);
+    k.a.putText("GRUPA", child.grupa);
+    k.a.putText("SIFRA", sifra);
+    k.a.putNumber("PROCENAT", child.procenat);
+    k.a.unlockAll();
+  }
+  {
+    Area d("DOSIJE", "ADDD");
+    if (!d.a.appendBlank()) throw std::runtime_error("append DOSIJE");
+    d.a.putText("SIFRA", sifra);
+    if (!child.notes.empty()) d.a.putMemo("NOTES", child.notes);
+    d.a.unlockAll();
+  }
+  for (const Row& r : rows) addRow(sifra, r);
+  return sifra;
+}
+
+uint32_t AccountStore::addRow(const std::string& sifra, const Row& r) {
+  Area f("FINANS", "ADDF");
+  data::openStoreIndexes(StoreTable::FINANS, f.a);
+  if (!f.a.appendBlank()) throw std::runtime_error("append FINANS");
+  f.a.putText("VEZA", sifra);
+  f.a.putNumber("MESEC", r.mesec);
+  f.a.putNumber("ZADUZENJE", r.zaduzenje);
+  f.a.putNumber("UPLATA", r.uplata);
+  f.a.putDate("DAT_ZADUZE", r.datZaduze);
+  f.a.putDate("DAT_UPLATE", r.datUplate);
+  f.a.putNumber("PROCENAT", r.procenat);
+  f.a.putText("OPIS", r.opis);
+  f.a.putText("VD", r.vd);
+  const uint32_t recno = f.a.recNo();
+  f.a.unlockAll();
+  return recno;
+}
+
+void AccountStore::openRegister(const std::string& sifra) {
+  WorkArea& k = openOwn("KARTON", OpenMode::Shared, "KARTON");
+  data::openStoreIndexes(StoreTable::KARTON, k);
+  WorkArea& f = openOwn("FINANS", OpenMode::Shared, "FINANS");
+  data::openStoreIndexes(StoreTable::FINANS, f);
+  workspace().select("KARTON");
+  k.locate([&](const WorkArea& a) { return a.getText("SIFRA") == sifra; });
+}
+
+WorkArea& AccountStore::karton() { return *workspace().area("KARTON"); }
+
+std::string AccountStore::finansText(uint32_t recno, const char* field) {
+  Area f("FINANS", "CHECK");
+  f.a.goTo(recno);
+  return f.a.getText(field);
+}
+
+int64_t AccountStore::finansNumber(uint32_t recno, const char* field) {
+  Area f("FINANS", "CHECK");
+  f.a.goTo(recno);
+  return f.a.getNumber(field);
+}
+
+uint32_t AccountStore::finansCount() {
+  Area f("FINANS", "CHECK");
+  return f.a.lastRec();
+}
+
+std::string AccountStore::notes(const std::string& sifra) {
+  Area d("DOSIJE", "CHECK");
+  if (!d.a.locate([&](const WorkArea& a) { return a.getText("SIFRA") == sifra; })) return "<none>";
+  return d.a.getMemo("NOTES");
+}
+
+}  // namespace kirav::test
