@@ -5,7 +5,7 @@
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
-#include "records/service_type.h"
+#include "common/service_type.h"
 #include "records/text_bytes.h"
 
 namespace kirav::records {
@@ -59,11 +59,8 @@ common::RecordForm childCardForm(const std::string& alias, QString& xVRSTA) {
     if (field == "VRSTA") {
       row.serviceCombo = true;
       row.binding = toolkit::bindText(xVRSTA, 16);
-      // The chosen name's code goes into the card at once.
-      row.changed = [alias, &xVRSTA] {
-        if (xbase::WorkArea* card = xbase::workspace().area(alias))
-          card->putText("VRSTA", std::string(1, serviceCode(xVRSTA)));
-      };
+      // The chosen name's code goes into the card at once; the template redisplays.
+      row.changed = [&xVRSTA] { CVRSTA(xVRSTA, {}); };
     } else if (field == "PROCENAT") {
       row.check = procenatCheck;
     }

@@ -7,7 +7,7 @@
 #include "platform/toolkit/binding.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
-#include "records/service_type.h"
+#include "common/service_type.h"
 #include "records/text_bytes.h"
 
 namespace kirav::records {
