@@ -124,7 +124,7 @@ class NtxIndex {
   // longer than the key is cut).
   NtxSeekResult seek(std::string_view value);
   // Every entry from the first key >= from (from empty: from the start), in order, under one
-  // read lock; visit returns false to stop.
+  // read lock; visit returns false to stop. visit may read this index but not change it.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();
