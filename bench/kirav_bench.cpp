@@ -22,6 +22,7 @@
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
+#include "platform/xbase/tableops.h"
 #include "platform/xbase/workarea.h"
 
 extern char** environ;
@@ -301,6 +302,24 @@ int run(long children, const std::string& dir) {
     if (n != N) die("skip saw " + std::to_string(n) + " cards");
     report("skip_K_IME", n, t);
     ws.close(&k);
+  }
+
+  // ---- pack of FINANS after marking one row in ten deleted, with F_VEZA open and kept
+  {
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+    f.setOrder(0);
+    const uint32_t total = f.lastRec();
+    for (uint32_t r = 1; r <= total; ++r) {
+      if (rng() % 10 != 0) continue;
+      f.goTo(r);
+      f.deleteRecord();
+    }
+    f.commit();
+    t = timed([&] { kirav::xbase::pack(f); });
+    if (f.lastRec() >= total || f.orderCount() != 1) die("pack left " + std::to_string(f.lastRec()) + " rows");
+    report("pack_FINANS", total, t);
+    ws.close(&f);
   }
 
   struct rusage ru;

@@ -23,6 +23,10 @@ struct TableDef {
   int recordLength = 0;                 // deletion mark included
 };
 
+// Key text of an order of account rows by child and month (the child code, then the month as
+// two digits with a leading zero), for the temporary indexes that need it.
+inline constexpr const char* kChildMonthKey = "VEZA+STRZERO(MESEC,2)";
+
 const TableDef& storeTable(StoreTable t);
 // KARTON, FINANS, DOSIJE, SISTEM.
 const std::vector<StoreTable>& storeTables();

@@ -73,5 +73,36 @@ TEST(StoreTables, OpenHelpersCheckTheStructure) {
   EXPECT_EQ(openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws), nullptr);  // busy
 }
 
+TEST(StoreTables, TheStoreIndexesAndTheChildMonthKey) {
+  test::TempDir dir;
+  xbase::Workspace ws;
+  ws.setFolder(dir.path());
+  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS})
+    ASSERT_EQ(Table::create(dir.file(storeTable(t).name + ".DBF"), storeTable(t).fields), xbase::LockResult::Ok);
+  xbase::WorkArea* f = openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws);
+  const char* codes[] = {"b", "a", "b", "a"};
+  const int months[] = {12, 3, 0, 11};
+  for (int i = 0; i < 4; ++i) {
+    f->appendBlank();
+    f->putText("VEZA", codes[i]);
+    f->putNumber("MESEC", months[i]);
+  }
+  for (const IndexDef& idx : storeTable(StoreTable::FINANS).indexes) f->createIndex(idx.name, idx.expression);
+  f->createIndex("F_MES", kChildMonthKey);
+  EXPECT_EQ(f->index(2).keyLength(), 38u);
+  std::vector<uint32_t> order;
+  for (f->goTop(); !f->eof(); f->skip()) order.push_back(f->recNo());
+  EXPECT_EQ(order, (std::vector<uint32_t>{2, 4, 3, 1}));
+  EXPECT_TRUE(f->seek(xbase::ntxkey::character("b", 36) + "12"));
+  EXPECT_EQ(f->recNo(), 1u);
+  ws.closeAll();
+  // Opened again by their names, the first one controlling.
+  f = openStoreTable(StoreTable::FINANS, OpenMode::Shared, {}, ws);
+  ASSERT_TRUE(openStoreIndexes(StoreTable::FINANS, *f));
+  EXPECT_EQ(f->orderName(f->order()), "F_VEZA");
+  xbase::WorkArea* k = openStoreTable(StoreTable::KARTON, OpenMode::Shared, {}, ws);
+  EXPECT_THROW(openStoreIndexes(StoreTable::KARTON, *k), Error);  // its index files do not exist
+}
+
 }  // namespace
 }  // namespace kirav::data

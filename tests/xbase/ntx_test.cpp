@@ -94,6 +94,26 @@ TEST(NtxKey, BytesForEachKeyType) {
         << values[i - 1] << " " << values[i];
 }
 
+// Keys that agree in long heads and differ late, short keys, equal keys: always (key, recno).
+TEST(NtxBuild, SortedOrderIsKeyThenRecord) {
+  std::mt19937 rng(3);
+  for (size_t kl : {3u, 8u, 16u, 20u, 36u}) {
+    NtxKeys keys(kl);
+    std::vector<std::pair<std::string, uint32_t>> want;
+    for (uint32_t i = 0; i < 3000; ++i) {
+      std::string k(kl, 'A');
+      for (size_t j = kl > 4 ? kl - 4 : 0; j < kl; ++j) k[j] = "AB\x8A\xC8"[rng() % 4];
+      uint32_t r = 1 + rng() % 100000;
+      keys.add(k, r);
+      want.push_back({k, r});
+    }
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for (uint32_t i : keys.sortedOrder()) got.push_back({std::string(keys.key(i)), keys.recno(i)});
+    EXPECT_EQ(got, want) << kl;
+  }
+}
+
 TEST(NtxBuild, HeaderAndEmptyIndexLayout) {
   TempDir dir;
   struct Case {

@@ -217,8 +217,6 @@ TEST(TableOps, AReplacementInterruptedAtAnyStepLeavesTheTargetAsItWas) {
   test::writeBytes(dir.file("next/T_K.NTX"), "index");
   const std::string oldDbf = test::readBytes(target), oldDbt = test::readBytes(targetMemo);
   const std::string newDbf = test::readBytes(src), newDbt = test::readBytes(dir.file("T.DBT"));
-  Workspace ws;
-  WorkArea* a = ws.use(src, OpenMode::Exclusive);
   int failures = 0;
   for (faults::Op op : {faults::Op::Open, faults::Op::Read, faults::Op::Write, faults::Op::Truncate,
                         faults::Op::Sync, faults::Op::Rename, faults::Op::Unlink}) {
@@ -227,7 +225,7 @@ TEST(TableOps, AReplacementInterruptedAtAnyStepLeavesTheTargetAsItWas) {
       faults::failOn(op, dir.file("next/"), EIO, 1, skip);
       bool failed = false;
       try {
-        EXPECT_EQ(replaceByCopy(*a, target, {dir.file("next/T_K.NTX")}), LockResult::Ok);
+        EXPECT_EQ(replaceByCopy(src, target, {dir.file("next/T_K.NTX")}), LockResult::Ok);
       } catch (const Error&) {
         failed = true;
       }
@@ -252,10 +250,18 @@ TEST(TableOps, AReplacementInterruptedAtAnyStepLeavesTheTargetAsItWas) {
   EXPECT_GT(failures, 10);
   EXPECT_FALSE(sys::exists(target + ".bak"));
   EXPECT_FALSE(sys::exists(targetMemo + ".bak"));
-  // The target held by another workstation: nothing happens.
-  test::LockHolder other({"open", target, "shared"});
-  EXPECT_EQ(replaceByCopy(*a, target, {}), LockResult::Busy);
-  EXPECT_EQ(test::readBytes(target), oldDbf);
+  EXPECT_FALSE(sys::exists(dir.file("next/T_K.NTX")));
+  // The target held by another workstation, or the source being written: nothing happens.
+  for (auto held : {std::vector<std::string>{"open", target, "shared"}, std::vector<std::string>{"record", src, "1"}}) {
+    test::LockHolder other(held);
+    ASSERT_TRUE(other.ready());
+    EXPECT_EQ(replaceByCopy(src, target, {}), LockResult::Busy);
+    EXPECT_EQ(test::readBytes(target), oldDbf);
+  }
+  // A target folder without the table: the copy is placed whole.
+  ASSERT_EQ(replaceByCopy(src, dir.file("next/NEW.DBF"), {}), LockResult::Ok);
+  EXPECT_EQ(test::readBytes(dir.file("next/NEW.DBF")), newDbf);
+  EXPECT_EQ(test::readBytes(dir.file("next/NEW.DBT")), newDbt);
 }
 
 TEST(TableOps, APackKilledAtAnyPointLeavesTheTableWholeAndIndexesMatchingOrMissing) {

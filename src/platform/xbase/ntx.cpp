@@ -31,6 +31,12 @@ constexpr size_t kCachePages = 16384;
 // Another writer holds the index byte only for one update: wait a little, then give up.
 constexpr int kLockTries = 3000;
 
+uint64_t prefix(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
 uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t rd32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -80,6 +86,20 @@ struct Page {
   size_t n() const { return recno.size(); }
   bool leaf() const { return child[0] == 0; }
   std::string_view key(size_t i, size_t kl) const { return {keys.data() + i * kl, kl}; }
+};
+
+// A page as stored, searched in place through its offsets table (checked when it is read).
+struct Raw {
+  unsigned char b[kPage];
+  size_t count = 0;
+  bool isLeaf = true;
+  size_t n() const { return count; }
+  bool leaf() const { return isLeaf; }
+  size_t slot(size_t j) const { return rd16(b + 2 + 2 * j); }
+  uint32_t child(size_t j) const { return rd32(b + slot(j)); }
+  uint32_t recno(size_t j) const { return rd32(b + slot(j) + 4); }
+  const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b) + slot(j) + 8; }
+  std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
 };
 
 // Writes a page the way engines initialise one: slots in physical order, so the offsets table
@@ -136,6 +156,7 @@ class PageWriter {
   PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
   uint32_t next() const { return next_; }
   unsigned char* add() {
+    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "the index would pass 4 GB");
     if (buf_.size() + kPage > kBatch) flush();
     size_t at = buf_.size();
     buf_.resize(at + kPage);
@@ -252,8 +273,10 @@ struct NtxIndex::Impl {
   bool headerKnown = false;
   int lockDepth = 0;
   bool pinned = false;  // an update holds page references: no eviction
-  std::unordered_map<uint32_t, std::unique_ptr<Page>> cache;
-  std::vector<std::unique_ptr<Page>> spare;  // evicted pages, reused without allocating
+  std::unordered_map<uint32_t, Raw*> cache;
+  std::vector<std::unique_ptr<Raw[]>> slabs;  // storage of cached pages, never freed early
+  std::vector<Raw*> spare;                    // evicted pages, reused without allocating
+  std::unordered_map<uint32_t, Page> edits;   // pages being changed by the current update
 
   // Cursor: pages from the root; at the last step the index of the current item, above it
   // the index of the child the cursor is inside.
@@ -278,7 +301,6 @@ struct NtxIndex::Impl {
     ssize_t got = sys::preadAll(fd, h, full ? kPage : 12, 0);
     if (got < 0) fail(path, "read", errno, "cannot read the index header");
     if (static_cast<size_t>(got) < (full ? kPage : 12)) damaged("shorter than its header");
-    if (sys::fstatSize(fd, &fileSize) != 0) fail(path, "read", errno, "cannot read the index");
     uint16_t sig = rd16(h);
     uint16_t ver = rd16(h + 2);
     uint32_t r = rd32(h + 4);
@@ -300,11 +322,15 @@ struct NtxIndex::Impl {
       const char* e = reinterpret_cast<const char*>(h + 22);
       expression.assign(e, strnlen(e, 256));
     } else if (sig != signature) {
-      cache.clear();
+      dropCache();
       readHeader(true);
       return;
     }
-    if (!headerKnown || ver != version || r != root || fr != freeHead) cache.clear();
+    // The size only changes with the version: measured again when that moved.
+    if (full || !headerKnown || ver != version || r != root || fr != freeHead) {
+      dropCache();
+      if (sys::fstatSize(fd, &fileSize) != 0) fail(path, "read", errno, "cannot read the index");
+    }
     version = ver;
     root = r;
     freeHead = fr;
@@ -343,26 +369,50 @@ struct NtxIndex::Impl {
 
   // ---- pages
 
-  const Page& page(uint32_t off) { return mutablePage(off); }
-
-  Page& mutablePage(uint32_t off) {
+  const Raw& page(uint32_t off) {
     auto it = cache.find(off);
     if (it != cache.end()) return *it->second;
     if (!pinned && cache.size() >= kCachePages) evictLeaves();
     checkRef(off, "page");
-    unsigned char raw[kPage];
-    ssize_t got = sys::preadAll(fd, raw, kPage, off);
-    if (got < 0) fail(path, "read", errno, "cannot read the index");
-    if (got != kPageBytes) damaged("page at " + std::to_string(off) + " is cut short");
-    std::unique_ptr<Page> p;
-    if (spare.empty()) {
-      p = std::make_unique<Page>();
-    } else {
-      p = std::move(spare.back());
-      spare.pop_back();
+    Raw* r = takeRaw();
+    ssize_t got = sys::preadAll(fd, r->b, kPage, off);
+    if (got != kPageBytes) {
+      spare.push_back(r);
+      if (got < 0) fail(path, "read", errno, "cannot read the index");
+      damaged("page at " + std::to_string(off) + " is cut short");
     }
-    decode(off, raw, *p);
-    return *cache.emplace(off, std::move(p)).first->second;
+    try {
+      check(off, *r);
+    } catch (...) {
+      spare.push_back(r);
+      throw;
+    }
+    return *cache.emplace(off, r).first->second;
+  }
+
+  Raw* takeRaw() {
+    if (spare.empty()) {
+      constexpr size_t kSlab = 64;
+      slabs.push_back(std::make_unique<Raw[]>(kSlab));
+      for (size_t i = 0; i < kSlab; ++i) spare.push_back(&slabs.back()[i]);
+    }
+    Raw* r = spare.back();
+    spare.pop_back();
+    return r;
+  }
+
+  void dropCache() {
+    for (auto& [off, r] : cache) spare.push_back(r);
+    cache.clear();
+  }
+
+  void forget(uint32_t off) {
+    auto it = cache.find(off);
+    if (it != cache.end()) {
+      spare.push_back(it->second);
+      cache.erase(it);
+    }
+    edits.erase(off);
   }
 
   // Random seeks over a large index touch a new leaf each time: the branch pages above them
@@ -370,40 +420,58 @@ struct NtxIndex::Impl {
   void evictLeaves() {
     for (auto it = cache.begin(); it != cache.end();) {
       if (it->second->leaf()) {
-        spare.push_back(std::move(it->second));
+        spare.push_back(it->second);
         it = cache.erase(it);
       } else {
         ++it;
       }
     }
-    if (cache.size() >= kCachePages / 2) {
-      for (auto& [off, page] : cache) spare.push_back(std::move(page));
-      cache.clear();
-    }
+    if (cache.size() >= kCachePages / 2) dropCache();
   }
 
-  void decode(uint32_t off, const unsigned char* raw, Page& p) const {
-    size_t n = rd16(raw);
+  // What a reader relies on: the key count, the used part of the offsets table, page
+  // references, and leaf or branch throughout.
+  void check(uint32_t off, Raw& r) const {
+    size_t n = rd16(r.b);
     if (n > g.M)
       damaged("page at " + std::to_string(off) + " holds " + std::to_string(n) + " keys");
-    p.child.resize(n + 1);
-    p.recno.resize(n);
-    p.keys.resize(n * g.keyLength);
+    bool leaf = true;
     for (size_t j = 0; j <= n; ++j) {
-      size_t slot = rd16(raw + 2 + 2 * j);
-      if (slot < 2 + 2 * (g.M + 1) || slot + g.item > kPage)
+      size_t slot = r.slot(j);
+      if (slot < g.first || slot + g.item > kPage)
         damaged("item offset " + std::to_string(slot) + " out of range in page at " +
                 std::to_string(off));
-      uint32_t c = rd32(raw + slot);
+      uint32_t c = rd32(r.b + slot);
       if (c != 0) checkRef(c, "child page");
-      if (j > 0 && (c == 0) != (p.child[0] == 0))
+      if (j == 0) leaf = c == 0;
+      if ((c == 0) != leaf)
         damaged("page at " + std::to_string(off) + " mixes leaf and branch items");
-      p.child[j] = c;
-      if (j < n) {
-        p.recno[j] = rd32(raw + slot + 4);
-        std::memcpy(p.keys.data() + j * g.keyLength, raw + slot + 8, g.keyLength);
+    }
+    r.count = n;
+    r.isLeaf = leaf;
+  }
+
+  Page decoded(uint32_t off) {
+    const Raw& r = page(off);
+    Page p;
+    p.child.resize(r.n() + 1);
+    p.recno.resize(r.n());
+    p.keys.resize(r.n() * g.keyLength);
+    for (size_t j = 0; j <= r.n(); ++j) {
+      p.child[j] = r.child(j);
+      if (j < r.n()) {
+        p.recno[j] = r.recno(j);
+        std::memcpy(p.keys.data() + j * g.keyLength, r.keyPtr(j), g.keyLength);
       }
     }
+    return p;
+  }
+
+  // A page to change in the current update; writePage puts it back.
+  Page& mutablePage(uint32_t off) {
+    auto it = edits.find(off);
+    if (it != edits.end()) return it->second;
+    return edits.emplace(off, decoded(off)).first->second;
   }
 
   void writePage(uint32_t off, const Page& p) {
@@ -411,6 +479,11 @@ struct NtxIndex::Impl {
     encodePage(g, p.n(), p.child.data(), p.recno.data(), p.keys.data(), raw);
     if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
     if (static_cast<off_t>(off) + kPage > fileSize) fileSize = off + kPage;
+    auto it = cache.find(off);
+    Raw* r = it != cache.end() ? it->second : cache.emplace(off, takeRaw()).first->second;
+    std::memcpy(r->b, raw, kPage);
+    r->count = p.n();
+    r->isLeaf = p.child[0] == 0;
   }
 
   uint32_t allocPage() {
@@ -424,12 +497,14 @@ struct NtxIndex::Impl {
       uint32_t next = rd32(raw + slot);
       if (next != 0) checkRef(next, "free page");
       freeHead = next;
-      cache.erase(off);
+      forget(off);
       return off;
     }
-    uint32_t off = static_cast<uint32_t>((fileSize + kPage - 1) / kPage * kPage);
-    fileSize = off + kPage;
-    return off;
+    off_t end = (fileSize + kPage - 1) / kPage * kPage;
+    // Page references are 32-bit byte offsets.
+    if (end + kPage > off_t{0xFFFFFFFF}) fail(path, "write", EFBIG, "the index file is full");
+    fileSize = end + kPage;
+    return static_cast<uint32_t>(end);
   }
 
   // A freed page is re-initialised and becomes the head of the free chain; its link sits in
@@ -439,7 +514,7 @@ struct NtxIndex::Impl {
     encodePage(g, 0, nullptr, nullptr, nullptr, raw);
     wr32(raw + g.first, freeHead);
     if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
-    cache.erase(off);
+    forget(off);
     freeHead = off;
   }
 
@@ -455,13 +530,24 @@ struct NtxIndex::Impl {
   // ---- search
 
   // First item of p that is >= target: over len key bytes, then by record number if byRecno.
-  size_t lowerBound(const Page& p, const char* key, size_t len, uint32_t recno,
+  size_t lowerBound(const Raw& p, const char* key, size_t len, uint32_t recno,
                     bool byRecno) const {
     size_t lo = 0, hi = p.n();
+    // Most keys differ in their first 8 bytes: compare those as one big-endian word.
+    const bool word = len >= 8;
+    const uint64_t want = word ? prefix(key) : 0;
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      int c = std::memcmp(p.keys.data() + mid * g.keyLength, key, len);
-      if (c == 0 && byRecno) c = p.recno[mid] < recno ? -1 : p.recno[mid] > recno ? 1 : 0;
+      const char* k = p.keyPtr(mid);
+      int c;
+      if (word && prefix(k) != want)
+        c = prefix(k) < want ? -1 : 1;
+      else
+        c = std::memcmp(k, key, len);
+      if (c == 0 && byRecno) {
+        uint32_t r = p.recno(mid);
+        c = r < recno ? -1 : r > recno ? 1 : 0;
+      }
       if (c < 0)
         lo = mid + 1;
       else
@@ -476,18 +562,18 @@ struct NtxIndex::Impl {
     uint32_t off = root;
     for (;;) {
       if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Page& p = page(off);
+      const Raw& p = page(off);
       size_t i = lowerBound(p, key, len, recno, byRecno);
       path.push_back({off, i});
       if (p.leaf()) return path;
-      off = p.child[i];
+      off = p.child(i);
     }
   }
 
   // Moves a position that may sit after the last item of its page up to the next item.
   bool settleForward(Path& path) {
     while (!path.empty()) {
-      const Page& p = page(path.back().page);
+      const Raw& p = page(path.back().page);
       if (path.back().index < p.n()) return true;
       path.pop_back();
     }
@@ -497,10 +583,10 @@ struct NtxIndex::Impl {
   void pushLeftmost(Path& path, uint32_t off) {
     for (;;) {
       if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Page& p = page(off);
+      const Raw& p = page(off);
       path.push_back({off, 0});
       if (p.leaf()) return;
-      off = p.child[0];
+      off = p.child(0);
     }
   }
 
@@ -508,10 +594,10 @@ struct NtxIndex::Impl {
   bool pushRightmost(Path& path, uint32_t off) {
     for (;;) {
       if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Page& p = page(off);
+      const Raw& p = page(off);
       path.push_back({off, p.n()});
       if (p.leaf()) break;
-      off = p.child[p.n()];
+      off = p.child(p.n());
     }
     return settleBackward(path);
   }
@@ -530,9 +616,9 @@ struct NtxIndex::Impl {
   }
 
   bool stepForward(Path& path) {
-    const Page& p = page(path.back().page);
+    const Raw& p = page(path.back().page);
     if (!p.leaf()) {
-      uint32_t c = p.child[++path.back().index];
+      uint32_t c = p.child(++path.back().index);
       pushLeftmost(path, c);
     } else {
       ++path.back().index;
@@ -541,23 +627,23 @@ struct NtxIndex::Impl {
   }
 
   bool stepBackward(Path& path) {
-    const Page& p = page(path.back().page);
+    const Raw& p = page(path.back().page);
     if (!p.leaf()) {
       // Now inside child(index): its last item comes before this one.
-      return pushRightmost(path, p.child[path.back().index]);
+      return pushRightmost(path, p.child(path.back().index));
     }
     return settleBackward(path);
   }
 
   NtxEntry entryAt(const Path& path) {
-    const Page& p = page(path.back().page);
-    return {std::string(p.key(path.back().index, g.keyLength)), p.recno[path.back().index]};
+    const Raw& p = page(path.back().page);
+    return {std::string(p.key(path.back().index, g.keyLength)), p.recno(path.back().index)};
   }
 
   bool sameEntry(const Path& path, const std::string& key, uint32_t recno) {
-    const Page& p = page(path.back().page);
+    const Raw& p = page(path.back().page);
     size_t i = path.back().index;
-    return p.recno[i] == recno && p.key(i, g.keyLength) == key;
+    return p.recno(i) == recno && p.key(i, g.keyLength) == key;
   }
 
   // Finds the item of (key, recno): straight down in a file ordered by (key, record), else
@@ -567,9 +653,9 @@ struct NtxIndex::Impl {
     if (settleForward(path) && sameEntry(path, key, recno)) return true;
     path = descend(key.data(), g.keyLength, 0, false);
     for (bool ok = settleForward(path); ok; ok = stepForward(path)) {
-      const Page& p = page(path.back().page);
+      const Raw& p = page(path.back().page);
       if (p.key(path.back().index, g.keyLength) != key) break;
-      if (p.recno[path.back().index] == recno) return true;
+      if (p.recno(path.back().index) == recno) return true;
     }
     return false;
   }
@@ -606,7 +692,6 @@ struct NtxIndex::Impl {
       uint32_t rightOff = allocPage();
       writePage(off, *p);
       writePage(rightOff, right);
-      cache[rightOff] = std::make_unique<Page>(std::move(right));
       if (d == 0) {
         Page top;
         top.recno = {upRecno};
@@ -614,7 +699,6 @@ struct NtxIndex::Impl {
         top.child = {off, rightOff};
         uint32_t topOff = allocPage();
         writePage(topOff, top);
-        cache[topOff] = std::make_unique<Page>(std::move(top));
         root = topOff;
         return;
       }
@@ -640,10 +724,10 @@ struct NtxIndex::Impl {
       uint32_t off = p.child[i];
       for (;;) {
         if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-        const Page& c = page(off);
+        const Raw& c = page(off);
         path.push_back({off, c.n()});
         if (c.leaf()) break;
-        off = c.child[c.n()];
+        off = c.child(c.n());
       }
       Page& leaf = mutablePage(path.back().page);
       if (leaf.n() == 0) damaged("empty leaf page at " + std::to_string(path.back().page));
@@ -739,9 +823,12 @@ class LockScope {
   ~LockScope() {
     if (write_) {
       m_.pinned = false;
+      m_.edits.clear();
       // Pages in memory may no longer match the file after a failed update.
-      if (!committed_) m_.cache.clear();
-      if (!committed_) m_.headerKnown = false;
+      if (!committed_) {
+        m_.dropCache();
+        m_.headerKnown = false;
+      }
     }
     m_.unlock();
   }
@@ -855,10 +942,10 @@ void NtxIndex::walk(std::string_view from,
   // The key is copied out: visit may use this index, which may drop cached pages.
   std::string key(m.g.keyLength, ' ');
   for (bool ok = m.settleForward(path); ok; ok = m.stepForward(path)) {
-    const Page& p = m.page(path.back().page);
+    const Raw& p = m.page(path.back().page);
     size_t i = path.back().index;
-    std::memcpy(key.data(), p.keys.data() + i * m.g.keyLength, m.g.keyLength);
-    if (!visit(key, p.recno[i])) return;
+    std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
+    if (!visit(key, p.recno(i))) return;
   }
 }
 
@@ -926,7 +1013,7 @@ void NtxIndex::verify() {
     if (depth >= static_cast<int>(kMaxDepth) || !seen.insert(off).second)
       bad(off, "reached twice (cycle)");
     checkSlots(off);
-    Page p = m.page(off);
+    Page p = m.decoded(off);
     if (off != m.root && p.n() < g.half) bad(off, "fewer than half the keys");
     if (p.n() == 0 && (off != m.root || !p.leaf())) bad(off, "no keys");
     if (p.leaf() && leafDepth < 0) leafDepth = depth;

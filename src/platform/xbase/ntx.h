@@ -77,9 +77,10 @@ class NtxKeys {
 };
 
 // Writes a complete index at path (replacing any file there) from the entries, built bottom-up
-// from the sorted list. The file is written under a temporary name in the same folder, synced
-// and renamed into place, so a crash leaves the old file, the new one, or none. The caller
-// holds the table exclusively meanwhile. Throws Error.
+// from the sorted list. The file is written under a temporary name in the same folder
+// ("<path>.<process id>.tmp"), synced and renamed into place, so a crash leaves the old file,
+// the new one, or none (and perhaps that temporary file). The caller holds the table
+// exclusively meanwhile. Throws Error.
 void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys);
 
 // ---- An open index --------------------------------------------------------------------------
@@ -123,7 +124,7 @@ class NtxIndex {
   // longer than the key is cut).
   NtxSeekResult seek(std::string_view value);
   // Every entry from the first key >= from (from empty: from the start), in order, under one
-  // read lock; visit returns false to stop.
+  // read lock; visit returns false to stop. visit may read this index but not change it.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();

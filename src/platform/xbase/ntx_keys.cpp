@@ -69,31 +69,48 @@ void NtxKeys::add(std::string_view key, uint32_t recno) {
 }
 
 std::vector<uint32_t> NtxKeys::sortedOrder() const {
-  // Sorting (8-byte big-endian prefix, index) pairs keeps the compares in registers; the full
-  // key and the record number break the ties.
+  // The first 16 key bytes (as two big-endian words) and the record number travel with each
+  // item, so almost every compare stays in registers; only items whose first 16 bytes agree
+  // are then checked, and if need be reordered, over the rest of the key.
   struct Item {
-    uint64_t prefix;
-    uint32_t index;
+    uint64_t hi, lo;
+    uint32_t recno, index;
+  };
+  const size_t len = keyLength_;
+  const char* base = keys_.data();
+  auto word = [&](const unsigned char* k, size_t from) {
+    uint64_t w = 0;
+    for (size_t j = from; j < from + 8; ++j) w = (w << 8) | (j < len ? k[j] : 0);
+    return w;
   };
   std::vector<Item> items(size());
-  const size_t pre = std::min<size_t>(8, keyLength_);
   for (size_t i = 0; i < items.size(); ++i) {
-    const unsigned char* k = reinterpret_cast<const unsigned char*>(keys_.data() + i * keyLength_);
-    uint64_t p = 0;
-    for (size_t j = 0; j < 8; ++j) p = (p << 8) | (j < pre ? k[j] : 0);
-    items[i] = {p, static_cast<uint32_t>(i)};
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(base + i * len);
+    items[i] = {word(k, 0), word(k, 8), recnos_[i], static_cast<uint32_t>(i)};
   }
-  const char* base = keys_.data();
-  const size_t len = keyLength_;
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (len > 8) {
-      int c = std::memcmp(base + a.index * len + 8, base + b.index * len + 8, len - 8);
+  auto head = [](const Item& a, const Item& b) {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    return a.recno != b.recno ? a.recno < b.recno : a.index < b.index;
+  };
+  std::sort(items.begin(), items.end(), head);
+  if (len > 16) {
+    auto full = [&](const Item& a, const Item& b) {
+      if (a.hi != b.hi) return a.hi < b.hi;
+      if (a.lo != b.lo) return a.lo < b.lo;
+      int c = std::memcmp(base + size_t{a.index} * len + 16, base + size_t{b.index} * len + 16,
+                          len - 16);
       if (c != 0) return c < 0;
+      return a.recno != b.recno ? a.recno < b.recno : a.index < b.index;
+    };
+    for (size_t i = 0; i < items.size();) {
+      size_t j = i + 1;
+      while (j < items.size() && items[j].hi == items[i].hi && items[j].lo == items[i].lo) ++j;
+      if (j - i > 1 && !std::is_sorted(items.begin() + i, items.begin() + j, full))
+        std::sort(items.begin() + i, items.begin() + j, full);
+      i = j;
     }
-    return recnos_[a.index] != recnos_[b.index] ? recnos_[a.index] < recnos_[b.index]
-                                                : a.index < b.index;
-  });
+  }
   std::vector<uint32_t> order(items.size());
   for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
   return order;

@@ -278,11 +278,13 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
 }
 
 void Table::readHeader() {
+  // The header before the size: appenders write the record before the count that covers it.
+  unsigned char h[32];
+  ssize_t got = sys::preadAll(fd_, h, 32, 0);
+  if (got < 0) throw Error(path_, "read", errno, "Cannot read the table header");
+  if (got < 32) damaged(path_, "short header");
   off_t size = 0;
   if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Cannot read the table");
-  if (size < 32) damaged(path_, "short header");
-  unsigned char h[32];
-  if (sys::preadAll(fd_, h, 32, 0) != 32) throw Error(path_, "read", errno, "Cannot read the table header");
   version_ = h[0];
   if (version_ != 0x03 && version_ != 0x83) damaged(path_, "unsupported version byte");
   headerLength_ = le16(h + 8);
@@ -510,6 +512,22 @@ void Table::writeRecords(uint32_t first, uint32_t n, const char* buf) {
   off_t pos = headerLength_ + static_cast<off_t>(first - 1) * recordLength_;
   if (sys::pwriteAll(fd_, buf, static_cast<size_t>(n) * recordLength_, pos) != 0)
     throw Error(path_, "write", errno, "Cannot write the table");
+}
+
+void Table::appendRecords(const char* buf, uint32_t n) {
+  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "The table is not open exclusively");
+  size_t bytes = static_cast<size_t>(n) * recordLength_;
+  std::string data(buf, bytes);
+  data += '\x1A';
+  off_t pos = headerLength_ + static_cast<off_t>(count_) * recordLength_;
+  if (sys::pwriteAll(fd_, data.data(), data.size(), pos) != 0) {
+    int err = errno;
+    (void)sys::ftruncate(fd_, pos);
+    (void)sys::pwriteAll(fd_, "\x1A", 1, pos);
+    throw Error(path_, "write", err, "Cannot append records");
+  }
+  count_ += n;
+  headerDirty_ = true;
 }
 
 void Table::truncateRecords(uint32_t n) {

@@ -97,6 +97,8 @@ class Table {
   // Writes n whole records from buf starting at record first (exclusive opens only; the
   // records must exist).
   void writeRecords(uint32_t first, uint32_t n, const char* buf);
+  // Exclusive opens: n whole records from buf added at the end in one write.
+  void appendRecords(const char* buf, uint32_t n);
   // Whole-table changes under an exclusive open: keep the first n records and write the header.
   void truncateRecords(uint32_t n);
   // Writes count and date into the header (exclusive opens defer this to close/commit).

@@ -262,11 +262,12 @@ class Writer {
     return rec_;
   }
   void append(const std::string& rec) {
-    uint32_t r = table_->appendBlank();
-    table_->writeRecords(r, 1, rec.data());
+    pending_ += rec;
+    if (pending_.size() >= kChunk) writePending();
   }
   Table& table() { return *table_; }
   void finish() {
+    writePending();
     table_->commit();
     table_->close();
   }
@@ -276,6 +277,13 @@ class Writer {
   std::vector<int> map_;
   std::vector<FieldDef> srcFields_;
   std::string rec_;
+  std::string pending_;  // records not yet written, sent in large writes
+
+  void writePending() {
+    if (pending_.empty()) return;
+    table_->appendRecords(pending_.data(), static_cast<uint32_t>(pending_.size() / rec_.size()));
+    pending_.clear();
+  }
 };
 
 std::vector<int> allFields(WorkArea& src, bool withMemo) {
@@ -384,9 +392,11 @@ LockResult createFrom(const std::string& structurePath, const std::string& path)
   return Table::create(path, fields, true);
 }
 
-LockResult replaceByCopy(WorkArea& src, const std::string& target, const std::vector<std::string>& targetIndexes) {
-  src.commit();
-  std::string srcMemo = src.table().hasMemo() ? src.table().memo().path() : std::string();
+LockResult replaceByCopy(const std::string& source, const std::string& target,
+                         const std::vector<std::string>& targetIndexes) {
+  auto src = Table::open(source, OpenMode::Shared);
+  if (!src || src->lockFile() != LockResult::Ok) return LockResult::Busy;
+  std::string srcMemo = src->hasMemo() ? src->memo().path() : std::string();
   std::string memo = memoPathFor(target);
   if (!sys::exists(target)) {
     // Nothing to keep: the copy is written aside and renamed into place, the table last.
@@ -394,7 +404,7 @@ LockResult replaceByCopy(WorkArea& src, const std::string& target, const std::ve
       copyBytes(srcMemo, memo + ".tmp", true);
       if (sys::rename(memo + ".tmp", memo) != 0) throw Error(memo, "rename", errno, "Cannot place the copy");
     }
-    copyBytes(src.path(), target + ".tmp", true);
+    copyBytes(source, target + ".tmp", true);
     if (sys::rename(target + ".tmp", target) != 0) throw Error(target, "rename", errno, "Cannot place the copy");
     syncFolder(target);
     return LockResult::Ok;
@@ -408,7 +418,7 @@ LockResult replaceByCopy(WorkArea& src, const std::string& target, const std::ve
     for (const std::string& idx : targetIndexes) erase(idx);
     if (!srcMemo.empty())
       copyBytes(srcMemo, memo, !memoThere);
-    copyBytes(src.path(), target, false);
+    copyBytes(source, target, false);
     erase(target + ".bak");  // the commit point
   } catch (...) {
     held.reset();

@@ -47,13 +47,14 @@ void createStructureTable(const std::string& path);
 // FIELD_DEC is the high byte of the width; D, L and M take their fixed widths.
 LockResult createFrom(const std::string& structurePath, const std::string& path);
 
-// Replaces the table at `target` (with its memo file) by a copy of the source's files. The
-// target's existing files are held exclusively first (Busy when anyone has them open) and
-// kept as recovery copies until the whole replacement succeeded; `targetIndexes` (paths) are
-// erased before the first change. The caller holds the source exclusively or under its table
-// lock so that it does not change meanwhile. On failure the old target is put back and the
-// error rethrown.
-LockResult replaceByCopy(WorkArea& src, const std::string& target,
+// Replaces the table at `target` (with its memo file) by a copy of the table at `source`
+// (with its memo file). The source is opened shared and held under its table lock while it is
+// read, so that nobody changes it meanwhile; the target's existing files are held exclusively
+// first and kept as recovery copies until the whole replacement succeeded; `targetIndexes`
+// (paths) are erased before the first change. Busy when the source or the target is held in a
+// conflicting way (nothing changed). On failure the old target is put back and the error
+// rethrown.
+LockResult replaceByCopy(const std::string& source, const std::string& target,
                          const std::vector<std::string>& targetIndexes);
 
 // Puts back what recovery copies beside the table hold. Busy when another open holds the

@@ -26,6 +26,11 @@ std::string stemOf(const std::string& path) {
   return upperAscii(base);
 }
 
+uint64_t nextSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
+
 // Reading runs of records in one call keeps walks fast, also over a share.
 constexpr size_t kBlockBytes = 64 * 1024;
 
@@ -126,8 +131,8 @@ std::string KeyBuilder::build(const char* record) const {
 
 // ---- WorkArea: life -------------------------------------------------------------------------
 
-WorkArea::WorkArea(Workspace& ws, int number, std::string alias, std::unique_ptr<Table> table)
-    : ws_(ws), number_(number), alias_(std::move(alias)), table_(std::move(table)) {
+WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> table)
+    : number_(number), serial_(nextSerial()), alias_(std::move(alias)), table_(std::move(table)) {
   rec_.assign(static_cast<size_t>(table_->recordLength()), ' ');
   dirty_.assign(table_->fields().size() + 1, 0);
   goTop();
@@ -561,7 +566,9 @@ bool WorkArea::lockRecord() {
 bool WorkArea::lockRecord(uint32_t recno) {
   if (recno == recno_) return lockRecord();
   if (recno > table_->count()) table_->refreshCount();
-  return table_->lockRecord(recno) == LockResult::Ok;
+  if (table_->lockRecord(recno) != LockResult::Ok) return false;
+  invalidate();  // reaching the record later reads what it holds now
+  return true;
 }
 
 void WorkArea::unlockRecord(uint32_t recno) {
@@ -730,7 +737,8 @@ bool WorkArea::seekNumber(int64_t value, bool soft) {
 // ---- Workspace ------------------------------------------------------------------------------
 
 Workspace::~Workspace() {
-  for (auto& a : areas_) a.reset();
+  for (auto& a : areas_)
+    if (a) closeQuietly(a.get());
 }
 
 std::string Workspace::resolve(std::string_view name, std::string_view defaultExt) const {
@@ -757,7 +765,7 @@ WorkArea* Workspace::adopt(std::unique_ptr<Table> table, const std::string& a) {
   size_t slot = 0;
   while (slot < areas_.size() && areas_[slot]) ++slot;
   if (slot == areas_.size()) areas_.emplace_back();
-  areas_[slot].reset(new WorkArea(*this, static_cast<int>(slot) + 1, a, std::move(table)));
+  areas_[slot].reset(new WorkArea(static_cast<int>(slot) + 1, a, std::move(table)));
   current_ = static_cast<int>(slot) + 1;
   return areas_[slot].get();
 }
@@ -802,6 +810,15 @@ void Workspace::close(WorkArea* w) {
 }
 
 void Workspace::closeCurrent() { close(current()); }
+
+void Workspace::closeQuietly(WorkArea* w) noexcept {
+  try {
+    close(w);
+  } catch (const std::exception& e) {
+    if (closeErrors_) closeErrors_(e);
+  } catch (...) {
+  }
+}
 
 void Workspace::closeAll() {
   std::exception_ptr first;

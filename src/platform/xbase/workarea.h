@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/date.h"
@@ -92,6 +93,7 @@ class WorkArea {
   WorkArea& operator=(const WorkArea&) = delete;
 
   int number() const { return number_; }
+  uint64_t serial() const { return serial_; }  // unique per open in the process
   const std::string& alias() const { return alias_; }
   const std::string& path() const { return table_->path(); }
   bool exclusive() const { return table_->exclusive(); }
@@ -185,7 +187,7 @@ class WorkArea {
 
  private:
   friend class Workspace;
-  WorkArea(Workspace& ws, int number, std::string alias, std::unique_ptr<Table> table);
+  WorkArea(int number, std::string alias, std::unique_ptr<Table> table);
 
   struct Order {
     std::string name;
@@ -212,8 +214,8 @@ class WorkArea {
   bool beginPut(int field);
   std::string indexPath(std::string_view name) const;
 
-  Workspace& ws_;
   int number_;
+  uint64_t serial_;
   std::string alias_;
   std::unique_ptr<Table> table_;
   std::vector<Order> orders_;
@@ -267,8 +269,14 @@ class Workspace {
   WorkArea* area(int number) const;
   std::vector<WorkArea*> areas() const;
 
+  // close throws when the area's last changes cannot be written; the area is gone either way.
   void close(WorkArea* area);
   void closeCurrent();
+  // For guards and unwinding: a failing close goes to the close-error handler, never throws.
+  void closeQuietly(WorkArea* area) noexcept;
+  void setCloseErrorHandler(std::function<void(const std::exception&)> handler) {
+    closeErrors_ = std::move(handler);
+  }
   void closeAll();
   void commitAll();
 
@@ -278,10 +286,33 @@ class Workspace {
   std::string folder_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index = number - 1
   int current_ = 1;
+  std::function<void(const std::exception&)> closeErrors_;
 };
 
 // The program's workspace.
 Workspace& workspace();
+
+// Closes, on destruction, the area it was given (an operation's own area), quietly.
+// Closes, on destruction, the area it was given (an operation's own area), quietly; an area
+// that something else closed meanwhile is left alone.
+class AreaGuard {
+ public:
+  explicit AreaGuard(WorkArea* area, Workspace& ws = workspace())
+      : ws_(ws), number_(area ? area->number() : 0), serial_(area ? area->serial() : 0) {}
+  ~AreaGuard() {
+    WorkArea* a = ws_.area(number_);
+    if (a && a->serial() == serial_) ws_.closeQuietly(a);
+  }
+  AreaGuard(const AreaGuard&) = delete;
+  AreaGuard& operator=(const AreaGuard&) = delete;
+  // Keeps the area open past the guard.
+  void release() { number_ = 0; }
+
+ private:
+  Workspace& ws_;
+  int number_;
+  uint64_t serial_;
+};
 
 // Selects again, on destruction, the area that was current at construction.
 class SelectGuard {

@@ -1,0 +1,64 @@
+#include "register/card_delete.h"
+
+#include "platform/maker/boxes.h"
+#include "platform/maker/password.h"
+#include "platform/xbase/codepage.h"
+#include "platform/xbase/tableops.h"
+#include "platform/xbase/text.h"
+#include "platform/xbase/workarea.h"
+#include "register/register_tables.h"
+
+namespace kirav::registar {
+namespace {
+
+// The busy indicator for the time of the deletions, removed on every way out.
+struct Busy {
+  Busy() { EC_P(); }
+  ~Busy() { EC_K(); }
+};
+
+// Marks every record whose code field is exactly `code` and packs the table.
+void deleteAndPack(xbase::WorkArea& area, const char* field, const std::string& code) {
+  const int f = area.fieldIndex(field);
+  area.setOrder(0);  // record order reads the table in large blocks
+  for (area.goTop(); !area.eof(); area.skip())
+    if (text::exactEquals(area.getText(f), code)) area.deleteRecord();
+  xbase::pack(area);
+}
+
+QString fromBytes(std::string_view bytes) { return QString::fromStdU16String(cp::decode(bytes)); }
+
+}  // namespace
+
+bool CDEL(const RegisterView& view) {
+  xbase::Workspace& ws = xbase::workspace();
+  xbase::WorkArea* karton = ws.current();
+  // No child in view: nothing to ask about and nothing to delete.
+  if (!karton || karton->eof()) return true;
+  const std::string cSIFRA = karton->getText("SIFRA");
+  const std::string name = karton->getText("IME");
+  const QString cIME = fromBytes(text::alltrim(name));
+
+  if (!C__NEDA(QStringLiteral("BRISANJE KARTONA IZ REGISTRA;") + fromBytes(name),
+               QStringLiteral("BRISANJE KARTONA")))
+    return true;
+  if (!C__SIFRA(1)) return true;
+
+  ws.closeAll();
+  if (!DBFEXCLUSIVE()) return false;
+  {
+    Busy busy;
+    deleteAndPack(*ws.area("FINANS"), "VEZA", cSIFRA);
+    deleteAndPack(*ws.area("DOSIJE"), "SIFRA", cSIFRA);
+    deleteAndPack(*ws.area("KARTON"), "SIFRA", cSIFRA);
+    ws.closeAll();
+  }
+  C__PORUKA(QStringLiteral("OBRISAN JE KARTON;") + cIME, QStringLiteral("OK"));
+  if (!DBFSHARE()) return false;
+  view.rows();
+  view.elements();
+  ws.select("KARTON");
+  return true;
+}
+
+}  // namespace kirav::registar

@@ -1,0 +1,95 @@
+#include "register_store.h"
+
+#include "data/store_tables.h"
+#include "platform/files/location.h"
+#include "platform/files/passwords.h"
+#include "platform/xbase/codepage.h"
+#include "platform/xbase/text.h"
+
+namespace kirav::test {
+
+using data::StoreTable;
+using xbase::OpenMode;
+using xbase::WorkArea;
+
+std::string RegisterStore::code(int i) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", i + 1);
+  return buf;
+}
+
+RegisterStore::RegisterStore(const std::vector<Child>& children) {
+  xbase::Workspace ws;
+  ws.setFolder(dir_.path());
+  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE}) {
+    const data::TableDef& def = data::storeTable(t);
+    xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields);
+  }
+  WorkArea* k = ws.use("KARTON", OpenMode::Exclusive);
+  WorkArea* f = ws.use("FINANS", OpenMode::Exclusive);
+  WorkArea* d = ws.use("DOSIJE", OpenMode::Exclusive);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Child& c = children[i];
+    const std::string sifra = code(static_cast<int>(i));
+    k->appendBlank();
+    k->putText("IME", bytes(c.name));
+    k->putText("VRSTA", c.type);
+    k->putText("GRUPA", c.group);
+    if (!c.enrolled.empty()) k->putDate("DAT_UPIS", Date::fromDbf(c.enrolled));
+    k->putText("SIFRA", sifra);
+    k->putNumber("PROCENAT", 100);
+    if (c.deleted) k->deleteRecord();
+    for (int m = 0; m < c.rows; ++m) {
+      f->appendBlank();
+      f->putText("VEZA", sifra);
+      f->putNumber("MESEC", m);
+      f->putNumber("PROCENAT", 0);
+    }
+    if (c.notes) {
+      d->appendBlank();
+      d->putText("SIFRA", sifra);
+    }
+  }
+  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS}) {
+    WorkArea* a = t == StoreTable::KARTON ? k : f;
+    a->commit();
+    for (const data::IndexDef& ix : data::storeTable(t).indexes) a->createIndex(ix.name, ix.expression);
+  }
+  ws.closeAll();
+
+  xbase::workspace().setFolder(dir_.path());
+  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kPassword));
+}
+
+RegisterStore::~RegisterStore() { xbase::workspace().closeAll(); }
+
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  WorkArea* a = ws.use(table, OpenMode::Shared);
+  std::vector<std::string> out;
+  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
+    a->goTo(r);
+    std::string row = a->deleted() ? "*" : "";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) row += "|";
+      row += std::string(text::alltrim(a->getText(fields[i])));
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+std::string bytes(const QString& value, size_t width) {
+  std::string out;
+  cp::encode(value.toStdU16String(), &out);
+  return width ? text::padRight(out, width) : out;
+}
+
+QString text(std::string_view raw) {
+  return QString::fromStdU16String(cp::decode(text::alltrim(raw)));
+}
+
+}  // namespace kirav::test

@@ -1,0 +1,49 @@
+#pragma once
+// A business-year folder for the register's tests: KARTON, FINANS and DOSIJE with their index
+// files, filled with the given children (each with its account rows and notes row), the
+// program's workspace pointed at it and the operator password of level 1 set to kPassword.
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/workarea.h"
+#include "support/tempdir.h"
+
+namespace kirav::test {
+
+inline const QString kPassword = QStringLiteral("lozinka-1");
+
+struct Child {
+  QString name;
+  std::string type;   // VRSTA
+  std::string group;  // GRUPA
+  std::string enrolled = {};  // DAT_UPIS "YYYYMMDD" or "" (empty date)
+  int rows = 13;              // account rows, months 0 upwards
+  bool deleted = false;       // the card marked deleted
+  bool notes = true;          // a DOSIJE row
+};
+
+class RegisterStore {
+ public:
+  explicit RegisterStore(const std::vector<Child>& children = {});
+  ~RegisterStore();  // closes every area of the program's workspace
+
+  const std::string& folder() const { return dir_.path(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  // The code of the i-th child given (36 characters).
+  static std::string code(int i);
+
+ private:
+  TempDir dir_;
+};
+
+// Every record of a table, read through a workspace of its own (shared): the raw value of each
+// named field, '*'-prefixed when the record is marked deleted, in record order.
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields);
+// CP1250 bytes of a text, blank padded or cut to width.
+std::string bytes(const QString& text, size_t width = 0);
+// Trimmed text of CP1250 bytes.
+QString text(std::string_view bytes);
+
+}  // namespace kirav::test
