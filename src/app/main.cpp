@@ -1,11 +1,22 @@
 // KIRAV: the process entry.
 #include <QApplication>
-#include <QLabel>
+
+#include "app/program_run.h"
+#include "app/startup.h"
+#include "platform/maker/quit.h"
+#include "platform/screen/fonts.h"
+#include "platform/screen/guard.h"
+#include "platform/screen/qt_screen.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QLabel window("KIRAV");
-  window.resize(640, 480);
-  window.show();
-  return app.exec();
+  kirav::screen::installFontSubstitutions();
+  kirav::screen::QtScreen screen;
+  kirav::screen::install(&screen);
+  kirav::installEndSignals();
+  // Command-line arguments are accepted and not used.
+  int code = 1;
+  if (!kirav::guarded([&] { code = kirav::app::runProcess(QApplication::arguments()); }))
+    kirav::app::endOfProgram(1);
+  return code;
 }

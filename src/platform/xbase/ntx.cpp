@@ -93,6 +93,10 @@ struct Raw {
   unsigned char b[kPage];
   size_t count = 0;
   bool isLeaf = true;
+  bool listed = false;
+  // First 8 key bytes of each item as big-endian words (keys of 8 bytes or more): a search
+  // compares these without touching the items.
+  uint64_t head[92];
   size_t n() const { return count; }
   bool leaf() const { return isLeaf; }
   size_t slot(size_t j) const { return rd16(b + 2 + 2 * j); }
@@ -100,6 +104,56 @@ struct Raw {
   uint32_t recno(size_t j) const { return rd32(b + slot(j) + 4); }
   const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b) + slot(j) + 8; }
   std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
+};
+
+// Cached pages by page number: one array lookup per page.
+class PageCache {
+ public:
+  Raw* find(uint32_t off) const {
+    size_t i = off / kPage;
+    return i < slots_.size() ? slots_[i] : nullptr;
+  }
+  size_t size() const { return count_; }
+  Raw* put(uint32_t off, Raw* r) {
+    size_t i = off / kPage;
+    if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2));
+    slots_[i] = r;
+    listed_.push_back(off);
+    ++count_;
+    return r;
+  }
+  Raw* take(uint32_t off) {
+    Raw* r = find(off);
+    if (r) {
+      slots_[off / kPage] = nullptr;
+      --count_;
+    }
+    return r;
+  }
+  // Moves the pages for which drop is true to out.
+  template <class F>
+  void removeIf(F drop, std::vector<Raw*>& out) {
+    std::vector<uint32_t> keep;
+    for (uint32_t off : listed_) {
+      Raw*& r = slots_[off / kPage];
+      if (!r || r->listed) continue;  // gone, or listed twice
+      if (drop(*r)) {
+        out.push_back(r);
+        r = nullptr;
+        --count_;
+      } else {
+        r->listed = true;
+        keep.push_back(off);
+      }
+    }
+    for (uint32_t off : keep) slots_[off / kPage]->listed = false;
+    listed_ = std::move(keep);
+  }
+
+ private:
+  std::vector<Raw*> slots_;
+  std::vector<uint32_t> listed_;
+  size_t count_ = 0;
 };
 
 // Writes a page the way engines initialise one: slots in physical order, so the offsets table
@@ -273,7 +327,7 @@ struct NtxIndex::Impl {
   bool headerKnown = false;
   int lockDepth = 0;
   bool pinned = false;  // an update holds page references: no eviction
-  std::unordered_map<uint32_t, Raw*> cache;
+  PageCache cache;
   std::vector<std::unique_ptr<Raw[]>> slabs;  // storage of cached pages, never freed early
   std::vector<Raw*> spare;                    // evicted pages, reused without allocating
   std::unordered_map<uint32_t, Page> edits;   // pages being changed by the current update
@@ -370,8 +424,7 @@ struct NtxIndex::Impl {
   // ---- pages
 
   const Raw& page(uint32_t off) {
-    auto it = cache.find(off);
-    if (it != cache.end()) return *it->second;
+    if (Raw* hit = cache.find(off)) return *hit;
     if (!pinned && cache.size() >= kCachePages) evictLeaves();
     checkRef(off, "page");
     Raw* r = takeRaw();
@@ -387,7 +440,7 @@ struct NtxIndex::Impl {
       spare.push_back(r);
       throw;
     }
-    return *cache.emplace(off, r).first->second;
+    return *cache.put(off, r);
   }
 
   Raw* takeRaw() {
@@ -402,30 +455,18 @@ struct NtxIndex::Impl {
   }
 
   void dropCache() {
-    for (auto& [off, r] : cache) spare.push_back(r);
-    cache.clear();
+    cache.removeIf([](const Raw&) { return true; }, spare);
   }
 
   void forget(uint32_t off) {
-    auto it = cache.find(off);
-    if (it != cache.end()) {
-      spare.push_back(it->second);
-      cache.erase(it);
-    }
+    if (Raw* r = cache.take(off)) spare.push_back(r);
     edits.erase(off);
   }
 
   // Random seeks over a large index touch a new leaf each time: the branch pages above them
   // stay, so a seek costs at most one read.
   void evictLeaves() {
-    for (auto it = cache.begin(); it != cache.end();) {
-      if (it->second->leaf()) {
-        spare.push_back(it->second);
-        it = cache.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    cache.removeIf([](const Raw& r) { return r.leaf(); }, spare);
     if (cache.size() >= kCachePages / 2) dropCache();
   }
 
@@ -449,6 +490,12 @@ struct NtxIndex::Impl {
     }
     r.count = n;
     r.isLeaf = leaf;
+    fillHeads(r);
+  }
+
+  void fillHeads(Raw& r) const {
+    if (g.keyLength < 8) return;
+    for (size_t j = 0; j < r.count; ++j) r.head[j] = prefix(r.keyPtr(j));
   }
 
   Page decoded(uint32_t off) {
@@ -479,11 +526,12 @@ struct NtxIndex::Impl {
     encodePage(g, p.n(), p.child.data(), p.recno.data(), p.keys.data(), raw);
     if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
     if (static_cast<off_t>(off) + kPage > fileSize) fileSize = off + kPage;
-    auto it = cache.find(off);
-    Raw* r = it != cache.end() ? it->second : cache.emplace(off, takeRaw()).first->second;
+    Raw* r = cache.find(off);
+    if (!r) r = cache.put(off, takeRaw());
     std::memcpy(r->b, raw, kPage);
     r->count = p.n();
     r->isLeaf = p.child[0] == 0;
+    fillHeads(*r);
   }
 
   uint32_t allocPage() {
@@ -538,12 +586,11 @@ struct NtxIndex::Impl {
     const uint64_t want = word ? prefix(key) : 0;
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      const char* k = p.keyPtr(mid);
       int c;
-      if (word && prefix(k) != want)
-        c = prefix(k) < want ? -1 : 1;
+      if (word && p.head[mid] != want)
+        c = p.head[mid] < want ? -1 : 1;
       else
-        c = std::memcmp(k, key, len);
+        c = std::memcmp(p.keyPtr(mid), key, len);
       if (c == 0 && byRecno) {
         uint32_t r = p.recno(mid);
         c = r < recno ? -1 : r > recno ? 1 : 0;

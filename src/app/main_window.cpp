@@ -1,0 +1,145 @@
+#include "app/main_window.h"
+
+#include "app/program_run.h"
+
+#include <QMenuBar>
+
+#include "common/program_values.h"
+#include "data/index_rebuild.h"
+#include "platform/maker/boxes.h"
+#include "platform/maker/quit.h"
+#include "platform/maker/version.h"
+#include "platform/toolkit/dialog.h"
+#include "platform/toolkit/elements.h"
+#include "platform/years/business_year.h"
+
+namespace kirav::app {
+namespace {
+
+using Action = std::function<void()>;
+
+// Items whose operation another part of the program brings; until then they do nothing.
+const Action kNotYet = [] {};
+
+void yearBox() {
+  C__PORUKA(QStringLiteral("Godina rada: ") + QString::number(programValues().GODINA_RADA),
+            QStringLiteral("Poslovna godina"));
+}
+
+void changeYear(toolkit::ElementList& list) {
+  // The run starts again whatever the user did in the year's entry.
+  years::PROMENI_GODINU();
+  programValues().XPRESTART = true;
+  C__PORUKA(QStringLiteral("RESTART PROGRAMA"), QStringLiteral("RESTART"));
+  toolkit::DC_READGUIEVENT(6, list);
+}
+
+}  // namespace
+
+QString mainWindowTitle() {
+  const ProgramValues& v = programValues();
+  return QStringLiteral("LOC | ver.") + GDE_VER() + QStringLiteral(" | ") + v.P_NAZIV +
+         QStringLiteral(" | ") + v.P_LICE + QStringLiteral(" | ") + QString::number(v.GODINA_RADA);
+}
+
+void KRAJ() {
+  if (F_ND(QStringLiteral("Exit - Izlaz iz programa"), QString(), QStringLiteral("Exit"))) endOfProgram();
+}
+
+void buildMainMenu(toolkit::ElementList& list) {
+  toolkit::MenuBar& bar = list.menuBar(QStringLiteral("oMenuBar"));
+
+  toolkit::Menu& firma = bar.menu(QStringLiteral("oMenu_FIRMA"), QStringLiteral("~Poslovna godina"));
+  firma.separator();
+  firma.item(QStringLiteral(" Oznake firme klijenta programa"), kNotYet, QStringLiteral("FIRMA"));
+  firma.item(QStringLiteral(" Lokacija Baze podataka programa"), years::LOKACIJA_PROGRAMA_DATABASE,
+             QStringLiteral("LOKACIJA_PROGRAMA_DATABASE"));
+  firma.separator();
+  firma.item(QStringLiteral(" Poslovna godina "), yearBox, QStringLiteral("GODINA_RADA"));
+  firma.item(QStringLiteral(" Promena poslovne godine "), [&list] { changeYear(list); },
+             QStringLiteral("PROMENI_GODINU"));
+  firma.separator();
+  firma.item(QStringLiteral(" Exit "), KRAJ, QStringLiteral("KRAJ"));
+
+  toolkit::Menu& registar = bar.menu(QStringLiteral("oMenu_REGISTAR"), QStringLiteral("~REGISTAR DECE"));
+  registar.separator();
+  registar.item(QStringLiteral(" ~1. REGISTAR KARTONA DECE"), kNotYet, QStringLiteral("REGISTAR_BROWSER"));
+  registar.separator();
+  registar.item(QStringLiteral(" ~2. Zaduženja i Uplate po vrstama i grupama"), kNotYet,
+                QStringLiteral("LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA"));
+  registar.item(QStringLiteral(" ~3. Zaduženja i Uplate po mesecima"), kNotYet,
+                QStringLiteral("LISTA_ZADUZENJE_UPLATA_PO_MESECIMA"));
+  registar.item(QStringLiteral(" ~4. Lista dužnika "), kNotYet, QStringLiteral("LISTA_DUZNIKA"));
+  registar.separator();
+
+  // The service-type words go to the charge operations without diacritics.
+  toolkit::Menu& zaduzenje =
+      bar.menu(QStringLiteral("oMenu_1"), QStringLiteral("~Zaduženje Mesečnom naknadom"));
+  zaduzenje.separator();
+  zaduzenje.item(QStringLiteral(" Kontrola stanja zaduženja"), kNotYet,
+                 QStringLiteral("STANJE_ZADUZENJA_PO_VRSTA_MESEC"));
+  zaduzenje.separator();
+  zaduzenje.item(QStringLiteral(" * Formiranje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO1"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_ZABAVISTE"));
+  zaduzenje.separator();
+  zaduzenje.item(QStringLiteral(" * Brisanje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO2"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_ZABAVISTE"));
+  zaduzenje.separator();
+
+  toolkit::Menu& odrzavanje = bar.menu(QStringLiteral("oMenu_2"), QStringLiteral("~Održavanje podataka"));
+  odrzavanje.separator();
+  odrzavanje.item(QStringLiteral("Rekonstrukcija i indeksiranje podataka"), [] { data::INDEKSIRANJE(); },
+                  QStringLiteral("INDEKSIRANJE"));
+  odrzavanje.item(QStringLiteral("Kontrola ispravnosti i ispravka podataka"), kNotYet,
+                  QStringLiteral("KONTROLA"));
+  odrzavanje.separator();
+  odrzavanje.item(QStringLiteral("Brisanje Registra dece"), kNotYet, QStringLiteral("BRISANJE_REGISTRA"));
+  odrzavanje.separator();
+  odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), kNotYet, QStringLiteral("PRENOS_STANJA"));
+  odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), kNotYet,
+                  QStringLiteral("PRENOS_STANJA_OBRISI"));
+  odrzavanje.separator();
+  odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), kNotYet,
+                  QStringLiteral("SPISAK_ISPISANIH"));
+  odrzavanje.separator();
+  odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), kNotYet,
+                  QStringLiteral("ARHIVIRANJE_DATABASE"));
+  odrzavanje.separator();
+
+  toolkit::Menu& help = bar.menu(QStringLiteral("oMenu_HELP"), QStringLiteral("Help"));
+  help.item(QStringLiteral(" Knjiga programa"), kNotYet, QStringLiteral("TEKST1"));
+  help.separator();
+  help.item(QStringLiteral(" O programu"), XN_PROGRAM1, QStringLiteral("XN_PROGRAM1"));
+  help.item(QStringLiteral(" Podaci o autoru"), XN_AUTOR1, QStringLiteral("XN_AUTOR1"));
+
+  bar.item(QStringLiteral("oMenu_KRAJ"), QStringLiteral("Exit"),
+           [&list] { toolkit::DC_READGUIEVENT(6, list); });
+}
+
+void MAIN_WINDOW_MENU() {
+  toolkit::ElementList list;
+  programValues().XPRESTART = false;
+  buildMainMenu(list);
+  toolkit::DialogOptions options;
+  options.title = mainWindowTitle();
+  options.size = QSize(640, 480);
+  options.background = 1000;
+  options.icon = 1;
+  // The six bar entries all stay in view on the 640-pixel window, whatever the desktop's font.
+  options.onCreate = [](toolkit::ListDialog& d) {
+    auto* bar = d.findChild<QMenuBar*>(QStringLiteral("oMenuBar"));
+    if (!bar) return;
+    QFont f = bar->font();
+    while (bar->sizeHint().width() > 640 && f.pointSizeF() > 7) {
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+      bar->setFont(f);
+    }
+  };
+  toolkit::DC_READGUI(list, options);
+}
+
+}  // namespace kirav::app

@@ -1,0 +1,115 @@
+#include "app/program_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "common/program_values.h"
+#include "data/store_check.h"
+#include "data/store_tables.h"
+#include "platform/maker/boxes.h"
+#include "platform/maker/names.h"
+#include "platform/maker/quit.h"
+#include "platform/maker/version.h"
+#include "platform/screen/guard.h"
+#include "platform/toolkit/dialog.h"
+#include "platform/xbase/codepage.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
+#include "platform/years/business_year.h"
+
+namespace kirav::app {
+namespace {
+
+std::function<void(int)>& programEnd() {
+  static std::function<void(int)> end;
+  return end;
+}
+
+QString fieldText(const xbase::WorkArea& area, const char* name) {
+  return QString::fromStdU16String(cp::decode(text::alltrim(area.getText(name))));
+}
+
+// One run's steps up to the main window.
+void prepareRun() {
+  toolkit::DC_ICONDEFAULT(1);
+  toolkit::DC_DOTHOTKEY(180);
+  ProgramValues& v = programValues();
+  v.SFO = GDE_EXE();
+  v.ST_adresa = GDE_SAM();
+  v.UserFajl = v.SFO + QStringLiteral("/USER.NRV");
+  v.KORISNIK = 0;
+  v.KORISNIKIME = QStringLiteral("*");
+  v.KORISNIKSTATUS = QStringLiteral("+");
+  v.EXEnaziv = QStringLiteral("KIRAV");
+  v.WINnaziv = QStringLiteral("KIRAV");
+  v.xcx = 0;
+  v.VER = GDE_VER();
+  years::__BAZA();
+  years::__DB_PUT();
+  v.GODINA_RADA = years::GODINA_RADA();
+  v.DB_adresa = years::DB_adresa();
+  data::SISTEM();
+  readInstitutionLines();
+}
+
+}  // namespace
+
+void endOfProgram(int code) {
+  if (programEnd()) {
+    programEnd()(code);
+    return;
+  }
+  runExitHooks();
+  std::fflush(nullptr);
+  if (code == 0) QUIT_QUIT();
+  ::_exit(code);
+}
+
+void setProgramEnd(std::function<void(int)> end) { programEnd() = std::move(end); }
+
+void readInstitutionLines() {
+  ProgramValues& v = programValues();
+  v.P_NAZIV.clear();
+  v.P_LICE.clear();
+  v.P_MESTO.clear();
+  xbase::Workspace& ws = xbase::workspace();
+  xbase::SelectGuard keep(ws);
+  xbase::WorkArea* area = nullptr;
+  try {
+    area = data::openStoreTable(data::StoreTable::SISTEM, xbase::OpenMode::Shared, "SISTEM", ws);
+  } catch (const Error& e) {
+    // A missing table was reported by the data check already.
+    if (e.sysError() != ENOENT) C__GRESKA(errorText(e), QStringLiteral("STOP"));
+    return;
+  }
+  if (!area) return;  // held exclusively elsewhere: empty lines, no message
+  struct Close {
+    xbase::Workspace& ws;
+    xbase::WorkArea* area;
+    ~Close() {
+      try {
+        ws.close(area);
+      } catch (...) {
+      }
+    }
+  } close{ws, area};
+  area->goTop();
+  v.P_NAZIV = fieldText(*area, "FIRMA1");
+  v.P_LICE = fieldText(*area, "FIRMA2");
+  v.P_MESTO = fieldText(*area, "MESTO");
+}
+
+void GLAVNI_MENI(const QStringList&) {
+  // A change of business year closes the main window and runs every step again.
+  do {
+    prepareRun();
+    MAIN_WINDOW_MENU();
+  } while (programValues().XPRESTART);
+  TMP_ISPRAZNI();
+  endOfProgram();
+}
+
+}  // namespace kirav::app
