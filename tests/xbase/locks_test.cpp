@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -29,6 +30,18 @@ std::string makeTable(const TempDir& dir, int records, bool memo = false) {
   WorkArea* a = ws.use(path, OpenMode::Exclusive);
   for (int i = 0; i < records; ++i) a->appendBlank();
   return path;
+}
+
+TEST(Locks, FilesAreCreatedForTheGroup) {
+  TempDir dir;
+  mode_t old = umask(077);
+  std::string path = makeTable(dir, 0, true);
+  umask(old);
+  for (const std::string& f : {path, dir.file("T.DBT")}) {
+    struct stat st;
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u) << f;
+  }
 }
 
 TEST(Locks, ShareModesAgainstAnotherProcessAndAnotherArea) {
@@ -185,6 +198,23 @@ TEST(Locks, APermissionFailureIsAnErrorNamingTheFileNotBusy) {
   EXPECT_EQ(a->lastRec(), 1u);
   LockHolder other({"append", path});
   EXPECT_EQ(other.reply(), "ready 2");
+}
+
+TEST(Locks, AFailedAppendWritesNothingAnywhere) {
+  TempDir dir;
+  std::string path = makeTable(dir, 1);
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Shared);
+  ASSERT_TRUE(a->lockRecord());  // record 1, locked and current
+  // Another workstation holds the byte of the record an append would make.
+  LockHolder other({"byte", path, std::to_string(lockoffset::kRecordBase + 2)});
+  ASSERT_TRUE(other.ready());
+  std::string before = test::readBytes(path);
+  EXPECT_FALSE(a->appendBlank());
+  EXPECT_TRUE(a->eof());
+  EXPECT_FALSE(a->putText("T", "written?"));
+  a->commit();
+  EXPECT_EQ(test::readBytes(path), before);
 }
 
 TEST(Locks, AByteHeldThroughItsOwnDescriptor) {

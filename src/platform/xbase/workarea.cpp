@@ -594,9 +594,19 @@ bool WorkArea::lockTable() {
 
 bool WorkArea::appendBlank() {
   flush();
-  uint32_t r = table_->appendBlank();
-  if (r == 0) return false;
+  uint32_t r = 0;
+  try {
+    r = table_->appendBlank();
+  } catch (...) {
+    setEnd();
+    throw;
+  }
   invalidate();
+  if (r == 0) {
+    // At the end position a caller that writes on regardless writes nothing anywhere.
+    setEnd();
+    return false;
+  }
   recno_ = r;
   eof_ = false;
   bof_ = false;

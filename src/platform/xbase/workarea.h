@@ -156,7 +156,8 @@ class WorkArea {
   bool lockTable();
   bool isLocked(uint32_t recno) const { return table_->recordLocked(recno); }
 
-  // New blank record at the end, current and locked; false when busy (nothing written).
+  // New blank record at the end, current and locked; false when busy: nothing is written and
+  // the area stands at the end position, so puts that follow write nothing.
   bool appendBlank();
   // Writes the current record's changes, the index changes and (exclusive) the header.
   void commit();
