@@ -13,7 +13,7 @@
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
 #include "records/editor_window.h"
-#include "records/service_type.h"
+#include "common/service_type.h"
 #include "records/text_bytes.h"
 
 namespace kirav::records {

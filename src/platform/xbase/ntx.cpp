@@ -1,4 +1,4 @@
-// The NTX B-tree: page layout, cache, locks, navigation, insertion and deletion.
+// An open NTX index: locks, the page cache check, navigation, insertion and deletion.
 #include "platform/xbase/ntx.h"
 
 #include <fcntl.h>
@@ -13,185 +13,23 @@
 #include <unordered_set>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/ntx_cache.h"
+#include "platform/xbase/ntx_page.h"
 #include "platform/xbase/sysio.h"
 
 namespace kirav::xbase {
 
+using namespace ntxpage;
+
 namespace {
 
-constexpr uint32_t kPage = 1024;
-constexpr ssize_t kPageBytes = kPage;
 constexpr off_t kIndexLockByte = 1000000000;
 constexpr off_t kShareByte = 0x7FFFFFFF;
-constexpr uint16_t kSignature = 0x0006;
-constexpr size_t kMaxKeyLength = 250;
 // No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
 constexpr size_t kMaxDepth = 40;
 constexpr size_t kCachePages = 16384;
 // Another writer holds the index byte only for one update: wait a little, then give up.
 constexpr int kLockTries = 3000;
-
-uint64_t prefix(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return __builtin_bswap64(v);
-}
-
-uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t rd32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void wr16(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void wr32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-size_t maxKeysFor(size_t keyLength) {
-  size_t m = 1022 / (keyLength + 10) - 1;
-  if (m % 2 == 1 && m > 2) --m;
-  return m;
-}
-
-std::string hex(uint32_t v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%04X", v);
-  return b;
-}
-
-// The page geometry fixed by the key length.
-struct Geometry {
-  size_t keyLength = 0;
-  size_t item = 0;   // keyLength + 8
-  size_t M = 0;      // maximum keys per page
-  size_t half = 0;   // M / 2
-  size_t first = 0;  // offset of slot 0: 2 * (M + 2)
-  void set(size_t keyLen, size_t maxKeys) {
-    keyLength = keyLen;
-    item = keyLen + 8;
-    M = maxKeys;
-    half = maxKeys / 2;
-    first = 2 * (maxKeys + 2);
-  }
-};
-
-// A page in logical order: child[0..n] (child[n] is the rightmost pointer), n keys.
-struct Page {
-  std::vector<uint32_t> child;
-  std::vector<uint32_t> recno;
-  std::string keys;
-  size_t n() const { return recno.size(); }
-  bool leaf() const { return child[0] == 0; }
-  std::string_view key(size_t i, size_t kl) const { return {keys.data() + i * kl, kl}; }
-};
-
-// A page as stored, searched in place through its offsets table (checked when it is read).
-struct Raw {
-  unsigned char b[kPage];
-  size_t count = 0;
-  bool isLeaf = true;
-  bool listed = false;
-  // First 8 key bytes of each item as big-endian words (keys of 8 bytes or more): a search
-  // compares these without touching the items.
-  uint64_t head[92];
-  size_t n() const { return count; }
-  bool leaf() const { return isLeaf; }
-  size_t slot(size_t j) const { return rd16(b + 2 + 2 * j); }
-  uint32_t child(size_t j) const { return rd32(b + slot(j)); }
-  uint32_t recno(size_t j) const { return rd32(b + slot(j) + 4); }
-  const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b) + slot(j) + 8; }
-  std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
-};
-
-// Cached pages by page number: one array lookup per page.
-class PageCache {
- public:
-  Raw* find(uint32_t off) const {
-    size_t i = off / kPage;
-    return i < slots_.size() ? slots_[i] : nullptr;
-  }
-  size_t size() const { return count_; }
-  Raw* put(uint32_t off, Raw* r) {
-    size_t i = off / kPage;
-    if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2));
-    slots_[i] = r;
-    listed_.push_back(off);
-    ++count_;
-    return r;
-  }
-  Raw* take(uint32_t off) {
-    Raw* r = find(off);
-    if (r) {
-      slots_[off / kPage] = nullptr;
-      --count_;
-    }
-    return r;
-  }
-  // Moves the pages for which drop is true to out.
-  template <class F>
-  void removeIf(F drop, std::vector<Raw*>& out) {
-    std::vector<uint32_t> keep;
-    for (uint32_t off : listed_) {
-      Raw*& r = slots_[off / kPage];
-      if (!r || r->listed) continue;  // gone, or listed twice
-      if (drop(*r)) {
-        out.push_back(r);
-        r = nullptr;
-        --count_;
-      } else {
-        r->listed = true;
-        keep.push_back(off);
-      }
-    }
-    for (uint32_t off : keep) slots_[off / kPage]->listed = false;
-    listed_ = std::move(keep);
-  }
-
- private:
-  std::vector<Raw*> slots_;
-  std::vector<uint32_t> listed_;
-  size_t count_ = 0;
-};
-
-// Writes a page the way engines initialise one: slots in physical order, so the offsets table
-// is the identity permutation of all M + 1 slots.
-void encodePage(const Geometry& g, size_t n, const uint32_t* child, const uint32_t* recno,
-                const char* keys, unsigned char* out) {
-  std::memset(out, 0, kPage);
-  wr16(out, static_cast<uint32_t>(n));
-  for (size_t j = 0; j <= g.M; ++j) {
-    size_t slot = g.first + j * g.item;
-    wr16(out + 2 + 2 * j, static_cast<uint32_t>(slot));
-    if (j <= n) wr32(out + slot, child ? child[j] : 0);
-    if (j < n) {
-      wr32(out + slot + 4, recno[j]);
-      std::memcpy(out + slot + 8, keys + j * g.keyLength, g.keyLength);
-    }
-  }
-}
-
-void encodeHeader(const Geometry& g, uint16_t signature, uint16_t version, uint32_t root,
-                  uint32_t freeHead, int decimals, const std::string& expression,
-                  unsigned char* out) {
-  std::memset(out, 0, kPage);
-  wr16(out + 0, signature);
-  wr16(out + 2, version);
-  wr32(out + 4, root);
-  wr32(out + 8, freeHead);
-  wr16(out + 12, static_cast<uint32_t>(g.item));
-  wr16(out + 14, static_cast<uint32_t>(g.keyLength));
-  wr16(out + 16, static_cast<uint32_t>(decimals));
-  wr16(out + 18, static_cast<uint32_t>(g.M));
-  wr16(out + 20, static_cast<uint32_t>(g.half));
-  std::memcpy(out + 22, expression.data(), std::min<size_t>(expression.size(), 255));
-}
-
-[[noreturn]] void fail(const std::string& path, const char* op, int err, const std::string& msg) {
-  throw Error(path, op, err, msg);
-}
 
 void pauseBriefly() {
   struct timespec ts {0, 1000000};
@@ -199,114 +37,6 @@ void pauseBriefly() {
 }
 
 }  // namespace
-
-// ---- Building ---------------------------------------------------------------------------------
-
-namespace {
-
-// Appends pages to a new file through a large buffer.
-class PageWriter {
- public:
-  PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
-  uint32_t next() const { return next_; }
-  unsigned char* add() {
-    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "the index would pass 4 GB");
-    if (buf_.size() + kPage > kBatch) flush();
-    size_t at = buf_.size();
-    buf_.resize(at + kPage);
-    next_ += kPage;
-    return buf_.data() + at;
-  }
-  void flush() {
-    if (buf_.empty()) return;
-    if (sys::pwriteAll(fd_, buf_.data(), buf_.size(), written_) != 0)
-      fail(path_, "write", errno, "cannot write the new index");
-    written_ += static_cast<off_t>(buf_.size());
-    buf_.clear();
-  }
-
- private:
-  static constexpr size_t kBatch = 1 << 20;
-  int fd_;
-  const std::string& path_;
-  std::vector<unsigned char> buf_;
-  off_t written_ = kPage;
-  uint32_t next_ = kPage;
-};
-
-// Writes the pages of one tree level: N entries (indexes into keys) with N + 1 children (none
-// for leaves). When they do not fit one page, they are spread over k pages of nearly equal
-// size (each at least M / 2 keys) and the k - 1 entries between pages go up a level.
-uint32_t writeLevels(PageWriter& w, const Geometry& g, const NtxKeys& keys,
-                     std::vector<uint32_t> entries, std::vector<uint32_t> children) {
-  std::vector<uint32_t> recno(g.M + 1);
-  std::string keyBytes((g.M + 1) * g.keyLength, ' ');
-  auto emit = [&](size_t from, size_t count) {
-    for (size_t j = 0; j < count; ++j) {
-      recno[j] = keys.recno(entries[from + j]);
-      std::memcpy(keyBytes.data() + j * g.keyLength, keys.key(entries[from + j]).data(),
-                  g.keyLength);
-    }
-    uint32_t at = w.next();
-    encodePage(g, count, children.empty() ? nullptr : children.data() + from, recno.data(),
-               keyBytes.data(), w.add());
-    return at;
-  };
-  for (;;) {
-    const size_t n = entries.size();
-    if (n <= g.M) return emit(0, n);
-    const size_t pages = (n + 1 + g.M) / (g.M + 1);
-    const size_t inPages = n - (pages - 1);
-    std::vector<uint32_t> upEntries, upChildren;
-    upEntries.reserve(pages - 1);
-    upChildren.reserve(pages);
-    size_t pos = 0;
-    for (size_t p = 0; p < pages; ++p) {
-      size_t count = inPages / pages + (p < inPages % pages ? 1 : 0);
-      upChildren.push_back(emit(pos, count));
-      pos += count;
-      if (p + 1 < pages) upEntries.push_back(entries[pos++]);
-    }
-    entries = std::move(upEntries);
-    children = std::move(upChildren);
-  }
-}
-
-}  // namespace
-
-void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys) {
-  if (spec.keyLength == 0 || spec.keyLength > kMaxKeyLength || keys.keyLength() != spec.keyLength)
-    fail(path, "create", 0, "invalid key length " + std::to_string(spec.keyLength));
-  Geometry g;
-  g.set(spec.keyLength, maxKeysFor(spec.keyLength));
-  std::vector<uint32_t> order = keys.sortedOrder();
-
-  std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
-  (void)sys::unlink(tmp);  // a leftover of an earlier run of this process number
-  int fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL, 0664);
-  if (fd < 0) fail(path, "create", errno, "cannot create the new index file " + tmp);
-  try {
-    PageWriter w(fd, path);
-    uint32_t root = writeLevels(w, g, keys, std::move(order), {});
-    w.flush();
-    unsigned char header[kPage];
-    encodeHeader(g, kSignature, 1, root, 0, spec.decimals, spec.expression, header);
-    if (sys::pwriteAll(fd, header, kPage, 0) != 0)
-      fail(path, "write", errno, "cannot write the new index");
-    if (sys::fsync(fd) != 0) fail(path, "sync", errno, "cannot write the new index to disk");
-    if (sys::close(fd) != 0) {
-      fd = -1;
-      fail(path, "write", errno, "cannot write the new index");
-    }
-    fd = -1;
-    if (sys::rename(tmp, path) != 0)
-      fail(path, "rename", errno, "cannot put the new index in place");
-  } catch (...) {
-    if (fd >= 0) sys::close(fd);
-    (void)sys::unlink(tmp);
-    throw;
-  }
-}
 
 // ---- An open index ----------------------------------------------------------------------------
 

@@ -1,0 +1,121 @@
+// Building an index file bottom-up from sorted entries.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/xbase/ntx.h"
+#include "platform/xbase/ntx_page.h"
+#include "platform/xbase/sysio.h"
+
+namespace kirav::xbase {
+
+using namespace ntxpage;
+
+namespace {
+
+// Appends pages to a new file through a large buffer.
+class PageWriter {
+ public:
+  PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
+  uint32_t next() const { return next_; }
+  unsigned char* add() {
+    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "the index would pass 4 GB");
+    if (buf_.size() + kPage > kBatch) flush();
+    size_t at = buf_.size();
+    buf_.resize(at + kPage);
+    next_ += kPage;
+    return buf_.data() + at;
+  }
+  void flush() {
+    if (buf_.empty()) return;
+    if (sys::pwriteAll(fd_, buf_.data(), buf_.size(), written_) != 0)
+      fail(path_, "write", errno, "cannot write the new index");
+    written_ += static_cast<off_t>(buf_.size());
+    buf_.clear();
+  }
+
+ private:
+  static constexpr size_t kBatch = 1 << 20;
+  int fd_;
+  const std::string& path_;
+  std::vector<unsigned char> buf_;
+  off_t written_ = kPage;
+  uint32_t next_ = kPage;
+};
+
+// Writes the pages of one tree level: N entries (indexes into keys) with N + 1 children (none
+// for leaves). When they do not fit one page, they are spread over k pages of nearly equal
+// size (each at least M / 2 keys) and the k - 1 entries between pages go up a level.
+uint32_t writeLevels(PageWriter& w, const Geometry& g, const NtxKeys& keys,
+                     std::vector<uint32_t> entries, std::vector<uint32_t> children) {
+  std::vector<uint32_t> recno(g.M + 1);
+  std::string keyBytes((g.M + 1) * g.keyLength, ' ');
+  auto emit = [&](size_t from, size_t count) {
+    for (size_t j = 0; j < count; ++j) {
+      recno[j] = keys.recno(entries[from + j]);
+      std::memcpy(keyBytes.data() + j * g.keyLength, keys.key(entries[from + j]).data(),
+                  g.keyLength);
+    }
+    uint32_t at = w.next();
+    encodePage(g, count, children.empty() ? nullptr : children.data() + from, recno.data(),
+               keyBytes.data(), w.add());
+    return at;
+  };
+  for (;;) {
+    const size_t n = entries.size();
+    if (n <= g.M) return emit(0, n);
+    const size_t pages = (n + 1 + g.M) / (g.M + 1);
+    const size_t inPages = n - (pages - 1);
+    std::vector<uint32_t> upEntries, upChildren;
+    upEntries.reserve(pages - 1);
+    upChildren.reserve(pages);
+    size_t pos = 0;
+    for (size_t p = 0; p < pages; ++p) {
+      size_t count = inPages / pages + (p < inPages % pages ? 1 : 0);
+      upChildren.push_back(emit(pos, count));
+      pos += count;
+      if (p + 1 < pages) upEntries.push_back(entries[pos++]);
+    }
+    entries = std::move(upEntries);
+    children = std::move(upChildren);
+  }
+}
+
+}  // namespace
+
+void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys) {
+  if (spec.keyLength == 0 || spec.keyLength > kMaxKeyLength || keys.keyLength() != spec.keyLength)
+    fail(path, "create", 0, "invalid key length " + std::to_string(spec.keyLength));
+  Geometry g;
+  g.set(spec.keyLength, maxKeysFor(spec.keyLength));
+  std::vector<uint32_t> order = keys.sortedOrder();
+
+  std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
+  (void)sys::unlink(tmp);  // a leftover of an earlier run of this process number
+  int fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL, 0664);
+  if (fd < 0) fail(path, "create", errno, "cannot create the new index file " + tmp);
+  try {
+    PageWriter w(fd, path);
+    uint32_t root = writeLevels(w, g, keys, std::move(order), {});
+    w.flush();
+    unsigned char header[kPage];
+    encodeHeader(g, kSignature, 1, root, 0, spec.decimals, spec.expression, header);
+    if (sys::pwriteAll(fd, header, kPage, 0) != 0)
+      fail(path, "write", errno, "cannot write the new index");
+    if (sys::fsync(fd) != 0) fail(path, "sync", errno, "cannot write the new index to disk");
+    if (sys::close(fd) != 0) {
+      fd = -1;
+      fail(path, "write", errno, "cannot write the new index");
+    }
+    fd = -1;
+    if (sys::rename(tmp, path) != 0)
+      fail(path, "rename", errno, "cannot put the new index in place");
+  } catch (...) {
+    if (fd >= 0) sys::close(fd);
+    (void)sys::unlink(tmp);
+    throw;
+  }
+}
+
+}  // namespace kirav::xbase
