@@ -1,6 +1,7 @@
 #include "platform/years/business_year.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -87,7 +88,12 @@ int keptYear() {
 }
 
 void makeFolder(const QString& path) {
-  if (sys::mkdir(str(path), 0775) != 0 && errno != EEXIST)
+  // A group-shared data folder is setgid; its new folders stay so, or the files made in them
+  // would lose the group.
+  struct stat parent {};
+  const bool setgid = ::stat(str(path.section(u'/', 0, -2)).c_str(), &parent) == 0 &&
+                      (parent.st_mode & S_ISGID);
+  if (sys::mkdir(str(path), setgid ? 02775 : 0775) != 0 && errno != EEXIST)
     throw Error(str(path), "mkdir", errno, "Cannot make the business-year folder");
 }
 
