@@ -131,6 +131,12 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
   return std::strtod(out.c_str(), nullptr);
 }
 
+}  // namespace
+
+bool benchRegister(const std::string& dir);  // register_bench.cpp
+
+namespace {
+
 int run(long children, const std::string& dir) {
   const uint32_t N = static_cast<uint32_t>(children);
   Workspace ws;
@@ -321,6 +327,9 @@ int run(long children, const std::string& dir) {
     report("pack_FINANS", total, t);
     ws.close(&f);
   }
+
+  ws.closeAll();
+  if (!benchRegister(dir)) die("the register's tables cannot be opened");
 
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
