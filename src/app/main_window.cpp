@@ -12,6 +12,7 @@
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/elements.h"
 #include "platform/years/business_year.h"
+#include "register/register_window.h"
 
 namespace kirav::app {
 namespace {
@@ -63,7 +64,8 @@ void buildMainMenu(toolkit::ElementList& list) {
 
   toolkit::Menu& registar = bar.menu(QStringLiteral("oMenu_REGISTAR"), QStringLiteral("~REGISTAR DECE"));
   registar.separator();
-  registar.item(QStringLiteral(" ~1. REGISTAR KARTONA DECE"), kNotYet, QStringLiteral("REGISTAR_BROWSER"));
+  registar.item(QStringLiteral(" ~1. REGISTAR KARTONA DECE"), kirav::registar::REGISTAR_BROWSER,
+                QStringLiteral("REGISTAR_BROWSER"));
   registar.separator();
   registar.item(QStringLiteral(" ~2. Zaduženja i Uplate po vrstama i grupama"), kNotYet,
                 QStringLiteral("LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA"));

@@ -63,7 +63,7 @@ EditorWindow::EditorWindow(QString fileName, QString text, QString title)
 
 bool EditorWindow::write(const QString& text) {
   const std::string path = fileName_.toStdString();
-  QString withBreaks = text;
+  QString withBreaks = text.normalized(QString::NormalizationForm_C);
   withBreaks.replace(u'\n', QStringLiteral("\r\n"));
   std::string bytes;
   QChar bad;

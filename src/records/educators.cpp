@@ -49,13 +49,19 @@ EducatorUpdate assignEducators(xbase::WorkArea& area, char code, const QString& 
       ++result.refused;
       continue;
     }
-    // The lock read the card fresh: another workstation may have moved it meanwhile.
-    if (matches(area)) {
-      area.putText("VASP_1", v1);
-      area.putText("VASP_2", v2);
-      ++result.written;
+    try {
+      // The lock read the card fresh: another workstation may have moved it meanwhile.
+      if (matches(area)) {
+        area.putText("VASP_1", v1);
+        area.putText("VASP_2", v2);
+        ++result.written;
+      }
+      if (!heldAlready) area.unlockRecord(recno);
+    } catch (...) {
+      // A failed write must not leave the card locked for the rest of the register's life.
+      if (!heldAlready) area.unlockRecord(recno);
+      throw;
     }
-    if (!heldAlready) area.unlockRecord(recno);
   }
   return result;
 }

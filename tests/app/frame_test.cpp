@@ -42,6 +42,14 @@ std::string bytes1250(const QString& s) {
   return out;
 }
 
+// The loaded engines in load order: (h) hidden, (c) compound.
+std::string loadedEngines() {
+  std::string out;
+  for (const auto& e : xbase::engines::loaded())
+    out += (out.empty() ? "" : " ") + e.name + (e.hidden ? "(h)" : "") + (e.compound ? "(c)" : "");
+  return out;
+}
+
 // Descriptors of this process open on the path.
 int openDescriptorsOf(const std::string& path) {
   int n = 0;
@@ -154,6 +162,7 @@ TEST_F(Frame, FirstStartMakesYear2001AndShowsTheMainWindowWithItsFullMenu) {
   EXPECT_TRUE(v.DB_adresa.endsWith(QStringLiteral("2001")));
   EXPECT_EQ(v.oSession, nullptr);
   EXPECT_EQ(xbase::engines::defaultEngine(), "DBFNTX");
+  EXPECT_EQ(loadedEngines(), "FOXDBE(h) CDXDBE(h) FOXCDX(c) DBFDBE(h) NTXDBE(h) DBFNTX(c)");
   EXPECT_TRUE(xbase::workspace().areas().empty());
 
   // A second start finds everything: only the check's notice and the window.
@@ -227,6 +236,7 @@ TEST_F(Frame, ServerModeWorksUnderTheServerLocationAndClosesTheConnection) {
   EXPECT_EQ(programValues().APLIKACIJA, QStringLiteral("ADS"));
   EXPECT_EQ(programValues().Server_DRIVE, QString::fromStdString(server.path()));
   EXPECT_EQ(xbase::engines::defaultEngine(), "ADSDBE");
+  EXPECT_EQ(loadedEngines(), "FOXDBE(h) CDXDBE(h) FOXCDX(c) DBFDBE NTXDBE DBFNTX(c) ADSDBE");
   EXPECT_TRUE(sys::exists(server.path() + "/FIRME/FIRMA-01/2001/KARTON.DBF"));
   EXPECT_FALSE(sys::exists(program.file("FIRME")));
   auto where = screen.callsOf("information").back();

@@ -1,6 +1,7 @@
 // Business-year folders: the year as typed, the folder built from the number, the year kept
 // for the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/files/ini.h"
 #include "platform/files/location.h"
@@ -67,6 +68,14 @@ TEST_F(YearFolders, FirstSelectionOpens2001AndAChosenYearIsKeptForTheUser) {
   PROMENI_GODINU();
   ASSERT_TRUE(__BAZA());
   EXPECT_EQ(GODINA_RADA(), 2030);
+}
+
+TEST_F(YearFolders, NewFoldersOfASetgidDataFolderStaySetgid) {
+  ASSERT_EQ(::chmod(program.path().c_str(), 02775), 0);
+  ASSERT_TRUE(__DB_PUT());
+  struct stat st {};
+  ASSERT_EQ(::stat(DB_adresa().toStdString().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02775u);
 }
 
 TEST_F(YearFolders, AFolderThatCannotBeMadeIsAnErrorBoxNamingIt) {

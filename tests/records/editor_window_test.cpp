@@ -58,6 +58,12 @@ TEST(Editor, OpensOnTheFileAndSavesOrLeaves) {
          press(d, "snimi");
        },
        true, kFile + "\r\nNova bele\x9aka"},
+      {"decomposed letters are stored composed",
+       [](QDialog& d) {
+         editField(d)->setPlainText(QString::fromUtf8("c\xcc\x8c"));  // c + combining caron
+         press(d, "snimi");
+       },
+       true, "\xe8"},
       {"Exit writes nothing",
        [](QDialog& d) {
          editField(d)->setPlainText("x");

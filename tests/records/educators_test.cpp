@@ -144,6 +144,7 @@ TEST_F(Educators, AFailedWriteEndsWithAnErrorBoxAndNoSuccess) {
   EXPECT_EQ(screen.kinds(), "busy-on busy-off error");
   EXPECT_TRUE(screen.calls().back().text.contains("KARTON.DBF")) << screen.calls().back().text.toStdString();
   EXPECT_EQ(groupsWith("NOVA"), QStringList());
+  EXPECT_FALSE(store.karton().isLocked(1));  // the failed card's lock is not left behind
 }
 
 }  // namespace

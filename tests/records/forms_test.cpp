@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include "platform/screen/guard.h"
 #include "platform/toolkit/dialog.h"
+#include "platform/xbase/sysio.h"
 #include "platform/toolkit/driver.h"
 #include "records/child_card.h"
 #include "records/educators.h"
@@ -112,6 +114,21 @@ TEST_F(Forms, EntriesTakeOnlyWhatTheirFieldsHold) {
   EXPECT_EQ(lines[4].size(), 47);
   EXPECT_EQ(lines[5], " ");
   EXPECT_EQ(lines[6], "Prezime i ime deteta upisujte velikim slovima,");
+}
+
+TEST_F(Forms, AFailedWriteIsAnErrorBoxAndReleasesTheCard) {
+  const uint32_t card = store.addCard({{"IME", "A"}, {"VRSTA", "J"}});
+  drive([&](Driver& d) {
+    d.fill("IME", "B");
+    faults::failOn(faults::Op::Write, "KARTON.DBF", EIO);
+    d.press("bOK");
+  });
+  guarded([] { EDIT_KARTON(); });
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "window:dialog error");
+  EXPECT_TRUE(screen.calls()[1].text.contains("KARTON.DBF")) << screen.calls()[1].text.toStdString();
+  EXPECT_EQ(stored(card, "IME"), QString("A").leftJustified(30).toStdString());
+  EXPECT_TRUE(otherCanLock(card));
 }
 
 TEST_F(Forms, RowsStandInTheFormsOrder) {

@@ -57,6 +57,9 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   }
   ws.closeAll();
 
+  // The program folder is the store's, with no pause in the index rebuild.
+  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
+  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
   xbase::workspace().setFolder(dir_.path());
   files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kPassword));

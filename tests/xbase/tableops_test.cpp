@@ -147,6 +147,7 @@ TEST(TableOps, CopiesTotalsAndCreationFromAStructureTable) {
       }
     EXPECT_EQ(s->getNumber("IZNOS"), want) << k;
     EXPECT_EQ(s->getNumber("N"), first) << k;
+    EXPECT_FALSE(s->deleted()) << k;  // even when the run's first record is (k3: 10)
   }
   ws.close(s);
 

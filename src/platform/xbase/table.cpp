@@ -35,7 +35,8 @@ void stampDate(char* p) {
   p[2] = static_cast<char>(d.day());
 }
 
-std::string upperAscii(std::string_view s) {
+// File names are UTF-8: only ASCII letters change case.
+std::string fileNameUpper(std::string_view s) {
   std::string r(s);
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -51,12 +52,12 @@ std::string findCaseInsensitive(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string want = upperAscii(base);
+  std::string want = fileNameUpper(base);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return {};
   std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (upperAscii(e->d_name) == want) {
+    if (fileNameUpper(e->d_name) == want) {
       found = dir + "/" + e->d_name;
       break;
     }
@@ -92,6 +93,14 @@ std::string resolveName(const std::string& folder, std::string_view name, std::s
   return path;
 }
 
+std::string fileStem(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos) base.resize(dot);
+  return fileNameUpper(base);
+}
+
 std::string memoPathFor(const std::string& tablePath) {
   size_t slash = tablePath.rfind('/');
   size_t dot = tablePath.rfind('.');
@@ -115,7 +124,7 @@ std::vector<FieldDef> normalizeFields(std::vector<FieldDef> fields, const std::s
   int offset = 1;
   std::set<std::string> names;
   for (FieldDef& f : fields) {
-    f.name = upperAscii(text::alltrim(f.name));
+    f.name = text::upper(text::alltrim(f.name));
     bool okName = !f.name.empty() && f.name.size() <= 10 && !(f.name[0] >= '0' && f.name[0] <= '9');
     for (char c : f.name)
       okName = okName && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
@@ -302,7 +311,7 @@ void Table::readHeader() {
     FieldDef f;
     size_t len = 0;
     while (len < 11 && d[len] != 0) ++len;
-    f.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d), len));
+    f.name = text::upper(std::string_view(reinterpret_cast<const char*>(d), len));
     f.type = static_cast<char>(d[11]);
     f.width = f.type == 'C' ? d[16] + 256 * d[17] : d[16];
     f.decimals = f.type == 'N' ? d[17] : 0;
@@ -354,7 +363,7 @@ void Table::close() {
 }
 
 int Table::fieldIndex(std::string_view name) const {
-  std::string want = upperAscii(text::alltrim(name));
+  std::string want = text::upper(text::alltrim(name));
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].name == want) return static_cast<int>(i);
   return -1;

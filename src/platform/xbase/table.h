@@ -135,6 +135,10 @@ class Table {
 // exists, an existing one differing only in letter case is taken.
 std::string resolveName(const std::string& folder, std::string_view name, std::string_view defaultExt);
 
+// The file name without folder and extension, in upper case: the default alias of a table and
+// the name of an order ("/data/K_IME.NTX" -> "K_IME").
+std::string fileStem(const std::string& path);
+
 // The memo file that belongs to a table path ("X.DBF" -> "X.DBT", keeping the case of the
 // extension's letters).
 std::string memoPathFor(const std::string& tablePath);

@@ -119,6 +119,8 @@ LockResult recoverTable(const std::string& path) {
   hold.fd = sys::open(path, O_RDWR | (dbfBak ? O_CREAT : 0));
   if (hold.fd < 0) throw Error(path, "open", errno, "Cannot open the table to recover it");
   if (tryLock(hold.fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
+  // Another open may have finished the recovery between our look and our lock.
+  dbfBak = sys::exists(bak);
   if (dbfBak) {
     if (sys::exists(memoBak)) restoreFrom(memo);
     restoreFrom(path);
@@ -352,6 +354,7 @@ uint32_t total(WorkArea& src, const std::string& path, const KeyFunction& key,
     if (cond && !cond(src)) continue;
     if (!haveFirst) {
       first = w.build(src);
+      first[0] = ' ';  // a total row is a new record, never a deleted one
       haveFirst = true;
     }
     for (size_t i = 0; i < sums.size(); ++i) acc[i] += src.getNumber(sums[i]);

@@ -11,21 +11,6 @@ namespace kirav::xbase {
 
 namespace {
 
-std::string upperAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
-std::string stemOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = base.rfind('.');
-  if (dot != std::string::npos) base.resize(dot);
-  return upperAscii(base);
-}
-
 uint64_t nextSerial() {
   static uint64_t serial = 0;
   return ++serial;
@@ -35,99 +20,6 @@ uint64_t nextSerial() {
 constexpr size_t kBlockBytes = 64 * 1024;
 
 }  // namespace
-
-// ---- KeyBuilder -----------------------------------------------------------------------------
-
-KeyBuilder::KeyBuilder(std::string_view expression, const std::vector<FieldDef>& fields,
-                       const std::string& path) {
-  std::string expr;
-  for (char c : expression)
-    if (c != ' ') expr += c;
-  expression_ = upperAscii(expr);
-  auto fail = [&](const std::string& why) -> void {
-    throw Error(path, "index", 0, "Key expression \"" + expression_ + "\": " + why);
-  };
-  auto findField = [&](const std::string& name) -> const FieldDef& {
-    for (const FieldDef& f : fields)
-      if (f.name == name) return f;
-    fail("no field " + name + " in the table");
-    throw;  // not reached
-  };
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (size_t i = 0; i <= expression_.size(); ++i) {
-    if (i == expression_.size() || expression_[i] == '+') {
-      items.push_back(expression_.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  for (const std::string& item : items) {
-    if (item.empty()) fail("empty part");
-    if (item.rfind("STRZERO(", 0) == 0 && item.back() == ')') {
-      std::string inner = item.substr(8, item.size() - 9);
-      size_t comma = inner.find(',');
-      if (comma == std::string::npos) fail("STRZERO needs a width");
-      const FieldDef& f = findField(inner.substr(0, comma));
-      if (f.type != 'N') fail("STRZERO of a field that is not numeric");
-      int w = std::atoi(inner.c_str() + comma + 1);
-      if (w < 1 || w > 20) fail("bad STRZERO width");
-      parts_.push_back({f.offset, f.width, 'Z', w});
-      keyLength_ += static_cast<size_t>(w);
-    } else {
-      const FieldDef& f = findField(item);
-      if (items.size() > 1 && f.type != 'C') fail("only text fields can be joined");
-      if (f.type == 'M') fail("memo fields have no key");
-      parts_.push_back({f.offset, f.width, f.type, 0});
-      keyLength_ += static_cast<size_t>(f.width);
-      if (items.size() == 1) {
-        numeric_ = f.type == 'N';
-        date_ = f.type == 'D';
-        decimals_ = f.type == 'N' ? f.decimals : 0;
-      }
-    }
-  }
-  if (keyLength_ < 1 || keyLength_ > 250) fail("key length out of range");
-}
-
-void KeyBuilder::build(const char* record, char* out) const {
-  for (const Part& p : parts_) {
-    std::string_view raw(record + p.offset, static_cast<size_t>(p.width));
-    switch (p.type) {
-      case 'C':
-        for (size_t i = 0; i < raw.size(); ++i) out[i] = raw[i] == '\0' ? ' ' : raw[i];
-        out += p.width;
-        break;
-      case 'D': {
-        std::string d = ntxkey::date(Date::fromDbf(raw));
-        std::memcpy(out, d.data(), 8);
-        out += 8;
-        break;
-      }
-      case 'N': {
-        std::string k = ntxkey::numberFromField(raw);
-        std::memcpy(out, k.data(), static_cast<size_t>(p.width));
-        out += p.width;
-        break;
-      }
-      case 'L':
-        *out++ = (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y') ? 'T' : 'F';
-        break;
-      case 'Z': {
-        int64_t v = valNumber(raw, 0);
-        std::string k = ntxkey::strZero(v, p.zeroWidth);
-        std::memcpy(out, k.data(), static_cast<size_t>(p.zeroWidth));
-        out += p.zeroWidth;
-        break;
-      }
-    }
-  }
-}
-
-std::string KeyBuilder::build(const char* record) const {
-  std::string k(keyLength_, ' ');
-  build(record, k.data());
-  return k;
-}
 
 // ---- WorkArea: life -------------------------------------------------------------------------
 
@@ -633,7 +525,7 @@ bool WorkArea::openIndex(std::string_view name) {
   KeyBuilder key(idx->expression(), table_->fields(), file);
   if (key.keyLength() != idx->keyLength())
     throw Error(file, "open", 0, "The index key length does not match its expression");
-  orders_.push_back(Order{stemOf(file), std::move(idx), std::move(key)});
+  orders_.push_back(Order{fileStem(file), std::move(idx), std::move(key)});
   if (controlling_ == 0) setOrder(static_cast<int>(orders_.size()));
   return true;
 }
@@ -641,7 +533,7 @@ bool WorkArea::openIndex(std::string_view name) {
 void WorkArea::createIndex(std::string_view name, std::string_view expression) {
   flush();
   std::string file = indexPath(name);
-  std::string stem = stemOf(file);
+  std::string stem = fileStem(file);
   for (size_t i = 0; i < orders_.size(); ++i) {
     if (orders_[i].name == stem) {
       orders_.erase(orders_.begin() + static_cast<long>(i));
@@ -682,7 +574,7 @@ void WorkArea::setOrder(int n) {
 }
 
 bool WorkArea::setOrder(std::string_view name) {
-  std::string want = stemOf(std::string(name));
+  std::string want = fileStem(std::string(name));
   for (size_t i = 0; i < orders_.size(); ++i) {
     if (orders_[i].name == want) {
       setOrder(static_cast<int>(i) + 1);
@@ -742,115 +634,6 @@ bool WorkArea::seekNumber(int64_t value, bool soft) {
   if (controlling_ == 0) throw Error(path(), "seek", 0, "Seek without a controlling order");
   const KeyBuilder& k = orders_[static_cast<size_t>(controlling_ - 1)].key;
   return seek(ntxkey::number(value, static_cast<int>(k.keyLength()), k.decimals()), soft);
-}
-
-// ---- Workspace ------------------------------------------------------------------------------
-
-Workspace::~Workspace() {
-  for (auto& a : areas_)
-    if (a) closeQuietly(a.get());
-}
-
-std::string Workspace::resolve(std::string_view name, std::string_view defaultExt) const {
-  return resolveName(folder_, name, defaultExt);
-}
-
-WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view alias) {
-  std::string file = resolve(name, ".DBF");
-  std::string a = alias.empty() ? stemOf(file) : upperAscii(text::alltrim(alias));
-  if (area(a)) throw Error(file, "open", 0, "Alias " + a + " is already in use");
-  return adopt(Table::open(file, mode), a);
-}
-
-WorkArea* Workspace::create(std::string_view name, const std::vector<FieldDef>& fields,
-                            std::string_view alias) {
-  std::string file = resolve(name, ".DBF");
-  std::string a = alias.empty() ? stemOf(file) : upperAscii(text::alltrim(alias));
-  if (area(a)) throw Error(file, "create", 0, "Alias " + a + " is already in use");
-  return adopt(Table::createNew(file, fields), a);
-}
-
-WorkArea* Workspace::adopt(std::unique_ptr<Table> table, const std::string& a) {
-  if (!table) return nullptr;
-  size_t slot = 0;
-  while (slot < areas_.size() && areas_[slot]) ++slot;
-  if (slot == areas_.size()) areas_.emplace_back();
-  areas_[slot].reset(new WorkArea(static_cast<int>(slot) + 1, a, std::move(table)));
-  current_ = static_cast<int>(slot) + 1;
-  return areas_[slot].get();
-}
-
-WorkArea* Workspace::area(int number) const {
-  if (number < 1 || number > static_cast<int>(areas_.size())) return nullptr;
-  return areas_[static_cast<size_t>(number - 1)].get();
-}
-
-WorkArea* Workspace::area(std::string_view alias) const {
-  std::string a = upperAscii(text::alltrim(alias));
-  for (const auto& w : areas_)
-    if (w && w->alias() == a) return w.get();
-  return nullptr;
-}
-
-WorkArea* Workspace::current() const { return area(current_); }
-
-WorkArea* Workspace::select(std::string_view alias) {
-  WorkArea* w = area(alias);
-  if (w) current_ = w->number();
-  return w;
-}
-
-WorkArea* Workspace::select(int number) {
-  if (number >= 1) current_ = number;
-  return area(current_);
-}
-
-std::vector<WorkArea*> Workspace::areas() const {
-  std::vector<WorkArea*> r;
-  for (const auto& w : areas_)
-    if (w) r.push_back(w.get());
-  return r;
-}
-
-void Workspace::close(WorkArea* w) {
-  if (!w) return;
-  auto& slot = areas_[static_cast<size_t>(w->number() - 1)];
-  std::unique_ptr<WorkArea> owned = std::move(slot);
-  owned->close();  // throws after the area is gone from the workspace
-}
-
-void Workspace::closeCurrent() { close(current()); }
-
-void Workspace::closeQuietly(WorkArea* w) noexcept {
-  try {
-    close(w);
-  } catch (const std::exception& e) {
-    if (closeErrors_) closeErrors_(e);
-  } catch (...) {
-  }
-}
-
-void Workspace::closeAll() {
-  std::exception_ptr first;
-  for (auto& slot : areas_) {
-    if (!slot) continue;
-    try {
-      close(slot.get());
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
-  if (first) std::rethrow_exception(first);
-}
-
-void Workspace::commitAll() {
-  for (auto& slot : areas_)
-    if (slot) slot->commit();
-}
-
-Workspace& workspace() {
-  static Workspace ws;
-  return ws;
 }
 
 }  // namespace kirav::xbase

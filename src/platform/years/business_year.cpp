@@ -1,6 +1,7 @@
 #include "platform/years/business_year.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -27,6 +28,7 @@ struct State {
   int chosen = 0;  // chosen in this process (PROMENI_GODINU)
   int year = 0;
   QString folder;
+  QString root;  // fixed at the first selection for the life of the process
 };
 State& state() {
   static State s;
@@ -40,7 +42,11 @@ QString withoutTrailingSlash(QString path) {
   return path;
 }
 
-QString dataRoot() { return serverMode() ? SERVER_DRIVE() : files::programFolder(); }
+QString dataRoot() {
+  State& s = state();
+  if (s.root.isEmpty()) s.root = s.server ? SERVER_DRIVE() : files::programFolder();
+  return s.root;
+}
 
 // "" when the folder can be reached and written, else the reason.
 QString serverProblem(const QString& drive) {
@@ -82,7 +88,12 @@ int keptYear() {
 }
 
 void makeFolder(const QString& path) {
-  if (sys::mkdir(str(path), 0775) != 0 && errno != EEXIST)
+  // A group-shared data folder is setgid; its new folders stay so, or the files made in them
+  // would lose the group.
+  struct stat parent {};
+  const bool setgid = ::stat(str(path.section(u'/', 0, -2)).c_str(), &parent) == 0 &&
+                      (parent.st_mode & S_ISGID);
+  if (sys::mkdir(str(path), setgid ? 02775 : 0775) != 0 && errno != EEXIST)
     throw Error(str(path), "mkdir", errno, "Cannot make the business-year folder");
 }
 
@@ -91,6 +102,10 @@ bool select() {
   const int kept = s.chosen ? 0 : keptYear();
   const int year = s.chosen ? s.chosen : kept ? kept : kFirstYear;
   const QString root = dataRoot();
+  if (root.isEmpty()) {
+    showServerProblem(root, serverProblem(root));
+    return false;
+  }
   const QString folder = yearFolder(year);
   try {
     makeFolder(root + QStringLiteral("/FIRME"));
@@ -114,7 +129,10 @@ bool select() {
 
 }  // namespace
 
-void setServerMode(bool server) { state().server = server; }
+void setServerMode(bool server) {
+  state().server = server;
+  state().root.clear();
+}
 bool serverMode() { return state().server; }
 
 QString settingsFile() { return files::programFolder() + QStringLiteral("/KIRAV.INI"); }
@@ -190,7 +208,7 @@ void PROMENI_GODINU() {
 void LOKACIJA_PROGRAMA_DATABASE() {
   QString text = QStringLiteral("Program: ") + files::programFolder() +
                  QStringLiteral(";Podaci: ") + DB_adresa();
-  if (serverMode()) text += QStringLiteral(";Server: ") + SERVER_DRIVE();
+  if (serverMode()) text += QStringLiteral(";Server: ") + dataRoot();
   C__PORUKA(text, QStringLiteral("Lokacija baze podataka"));
 }
 

@@ -1,0 +1,104 @@
+#include "platform/xbase/key_builder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
+#include "platform/xbase/ntx.h"
+#include "platform/xbase/number.h"
+
+namespace kirav::xbase {
+
+KeyBuilder::KeyBuilder(std::string_view expression, const std::vector<FieldDef>& fields,
+                       const std::string& path) {
+  std::string expr;
+  for (char c : expression)
+    if (c != ' ') expr += c;
+  expression_ = text::upper(expr);
+  auto fail = [&](const std::string& why) -> void {
+    throw Error(path, "index", 0, "Key expression \"" + expression_ + "\": " + why);
+  };
+  auto findField = [&](const std::string& name) -> const FieldDef& {
+    for (const FieldDef& f : fields)
+      if (f.name == name) return f;
+    fail("no field " + name + " in the table");
+    throw;  // not reached
+  };
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t i = 0; i <= expression_.size(); ++i) {
+    if (i == expression_.size() || expression_[i] == '+') {
+      items.push_back(expression_.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  for (const std::string& item : items) {
+    if (item.empty()) fail("empty part");
+    if (item.rfind("STRZERO(", 0) == 0 && item.back() == ')') {
+      std::string inner = item.substr(8, item.size() - 9);
+      size_t comma = inner.find(',');
+      if (comma == std::string::npos) fail("STRZERO needs a width");
+      const FieldDef& f = findField(inner.substr(0, comma));
+      if (f.type != 'N') fail("STRZERO of a field that is not numeric");
+      int w = std::atoi(inner.c_str() + comma + 1);
+      if (w < 1 || w > 20) fail("bad STRZERO width");
+      parts_.push_back({f.offset, f.width, 'Z', w});
+      keyLength_ += static_cast<size_t>(w);
+    } else {
+      const FieldDef& f = findField(item);
+      if (items.size() > 1 && f.type != 'C') fail("only text fields can be joined");
+      if (f.type == 'M') fail("memo fields have no key");
+      parts_.push_back({f.offset, f.width, f.type, 0});
+      keyLength_ += static_cast<size_t>(f.width);
+      if (items.size() == 1) {
+        numeric_ = f.type == 'N';
+        date_ = f.type == 'D';
+        decimals_ = f.type == 'N' ? f.decimals : 0;
+      }
+    }
+  }
+  if (keyLength_ < 1 || keyLength_ > 250) fail("key length out of range");
+}
+
+void KeyBuilder::build(const char* record, char* out) const {
+  for (const Part& p : parts_) {
+    std::string_view raw(record + p.offset, static_cast<size_t>(p.width));
+    switch (p.type) {
+      case 'C':
+        for (size_t i = 0; i < raw.size(); ++i) out[i] = raw[i] == '\0' ? ' ' : raw[i];
+        out += p.width;
+        break;
+      case 'D': {
+        std::string d = ntxkey::date(Date::fromDbf(raw));
+        std::memcpy(out, d.data(), 8);
+        out += 8;
+        break;
+      }
+      case 'N': {
+        std::string k = ntxkey::numberFromField(raw);
+        std::memcpy(out, k.data(), static_cast<size_t>(p.width));
+        out += p.width;
+        break;
+      }
+      case 'L':
+        *out++ = (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y') ? 'T' : 'F';
+        break;
+      case 'Z': {
+        int64_t v = valNumber(raw, 0);
+        std::string k = ntxkey::strZero(v, p.zeroWidth);
+        std::memcpy(out, k.data(), static_cast<size_t>(p.zeroWidth));
+        out += p.zeroWidth;
+        break;
+      }
+    }
+  }
+}
+
+std::string KeyBuilder::build(const char* record) const {
+  std::string k(keyLength_, ' ');
+  build(record, k.data());
+  return k;
+}
+
+}  // namespace kirav::xbase

@@ -1,0 +1,287 @@
+// The register window driven offscreen: what it shows, its buttons and keys, the filter and
+// order buttons, adding, deleting and searching through it, and how it closes.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include "platform/toolkit/driver.h"
+#include "register/register_window.h"
+#include "register_store.h"
+#include "support/process.h"
+#include "support/scripted_screen.h"
+
+namespace kirav::registar {
+namespace {
+
+using test::Child;
+using test::LockHolder;
+using test::RegisterStore;
+using test::ScriptedScreen;
+using toolkit::Driver;
+using toolkit::Key;
+
+const std::vector<Child> kKids = {
+    {"ZORAN", "O", "02", "20240901"}, {"ANA", "J", "01", "20230115"},  {"ĆIRA", "O", "01"},
+    {"ŠANA", "Z", "03", "20220301"},  {"MARKO", "X", "01", "20250101", 13, true},
+    {"MARA", "J", "01", "20200101"},  {"DAMAR", "O", "03", "20210601", 13, true},
+};
+
+QStringList column(Driver& d, int col = 0) {
+  QStringList out;
+  for (int r = 0; r < d.rows("oBrowse"); ++r) out << d.cell("oBrowse", r, col).trimmed();
+  return out;
+}
+
+// Runs the register window; `act` drives it and may leave it open (Esc closes it then).
+void runRegister(ScriptedScreen& screen, std::function<void(Driver&)> act) {
+  screen.drive([act](QDialog& dlg) {
+    Driver d(&dlg);
+    act(d);
+    if (d.isOpen()) d.key(Key::Esc);
+  });
+  REGISTAR_BROWSER();
+}
+
+TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
+  RegisterStore store(kKids);
+  xbase::Workspace& ws = xbase::workspace();
+  ScriptedScreen screen;
+  runRegister(screen, [&](Driver& d) {
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 7 )");  // deleted cards count
+    EXPECT_EQ(column(d), (QStringList{"ANA", "DAMAR", "MARA", "MARKO", "ZORAN", "ŠANA", "ĆIRA"}));
+    EXPECT_EQ(column(d, 2), (QStringList{"JASLICE", "OBDANIŠTE", "JASLICE", "", "OBDANIŠTE", "ZABAVIŠTE", "OBDANIŠTE"}));
+    EXPECT_EQ(d.cell("oBrowse", 0, 1), "15.01.2023");
+    EXPECT_EQ(d.cell("oBrowse", 6, 1).trimmed(), ".  .");  // an empty date
+    EXPECT_EQ(d.cell("oBrowse", 0, 10).trimmed(), "ANA");
+    EXPECT_EQ(d.heading("oBrowse", 1), "DATUM      \nUPISA");
+    EXPECT_EQ(d.heading("oBrowse", 4), "PROC\n (%) ");
+    EXPECT_EQ(d.currentRow("oBrowse"), 0);
+    const struct {
+      const char* name;
+      const char* caption;
+      const char* message;
+    } buttons[] = {
+        {"bNovi", "Novi\nkarton", "Dodavanje novog karton u Registar kartona"},
+        {"bTrazi", "Traži\npo imenu", "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu"},
+        {"bSve", "Sve\nVrste", "Formiraj listu za svu decu, za: JASLICE, OBDANIŠTE, ZABAVIŠTE"},
+        {"bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
+        {"bUredi", "Uredi\npodatke", "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA"},
+        {"bHelp", "Help", "Help [F1]"},
+        {"bExit", "Exit", "Izlaz [Esc]"},
+    };
+    for (const auto& b : buttons) {
+      EXPECT_EQ(d.text(b.name), QString::fromUtf8(b.caption));
+      d.hover(b.name);
+      EXPECT_EQ(d.message(), QString::fromUtf8(b.message));
+    }
+    // F12, the help menu's manual entry and the buttons whose operations are elsewhere do nothing.
+    d.key(Key::F12);
+    d.choose("mUputstvo");
+    for (const char* name : {"bUpis", "bVaspitac", "bStampaj", "bUgovor", "bRacun", "bStampajRacun"}) d.press(name);
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_EQ(d.rows("oBrowse"), 7);
+    d.press("bExit");
+    EXPECT_FALSE(d.isOpen());
+  });
+  ASSERT_EQ(screen.kinds(), "window:dialog");
+  EXPECT_EQ(screen.calls()[0].title, "REGISTAR KARTONA DECE  ( 7 )");
+  EXPECT_TRUE(ws.areas().empty());
+}
+
+TEST(RegisterWindow, FiltersOrdersAndTitles) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  runRegister(screen, [&](Driver& d) {
+    d.press("bObdaniste");
+    EXPECT_EQ(column(d), (QStringList{"DAMAR", "ZORAN", "ĆIRA"}));
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE [ 3 ] ");
+    EXPECT_EQ(d.currentRow("oBrowse"), 0);
+    d.press("bIndexDatum");
+    EXPECT_EQ(column(d), (QStringList{"ĆIRA", "DAMAR", "ZORAN"}));
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE [ 3 ] ");
+    d.press("bZabaviste");
+    EXPECT_EQ(column(d), (QStringList{"ŠANA"}));
+    d.press("bIndexGrupa");
+    d.press("bSve");
+    EXPECT_EQ(column(d), (QStringList{"ANA", "MARA", "ĆIRA", "ZORAN", "DAMAR", "MARKO", "ŠANA"}));
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE [ 7 ] ");
+    EXPECT_EQ(d.widget("oBrowse")->window()->windowTitle(), "REGISTAR KARTONA DECE [ 7 ] ");
+    d.press("bIndexIme");
+    EXPECT_EQ(column(d)[0], "ANA");
+  });
+}
+
+// "Uredi;podatke" declined still reopens the tables: no filter, name order, the filtered titles
+// kept.
+TEST(RegisterWindow, IndexRepairKeepsTheFilteredTitle) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bJaslice");
+    d.press("bIndexDatum");
+    d.press("bUredi");
+    EXPECT_EQ(column(d), (QStringList{"ANA", "DAMAR", "MARA", "MARKO", "ZORAN", "ŠANA", "ĆIRA"}));
+    EXPECT_EQ(d.currentRow("oBrowse"), 0);
+    EXPECT_EQ(dlg.windowTitle(), "REGISTAR KARTONA DECE [ 2 ] ");
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE [ 2 ] ");
+    d.key(Key::Esc);
+  });
+  screen.no();
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question");
+}
+
+TEST(RegisterWindow, TablesHeldElsewhere) {
+  RegisterStore store(kKids);
+  for (const auto& [file, notice] : {std::pair{"KARTON.DBF", "KARTON"}, {"FINANS.DBF", "RAČUN"}}) {
+    LockHolder other({"open", store.file(file), "exclusive"});
+    ScriptedScreen screen;
+    REGISTAR_BROWSER();
+    ASSERT_EQ(screen.kinds(), "table-busy");
+    EXPECT_EQ(screen.calls()[0].text, notice);
+    EXPECT_TRUE(xbase::workspace().areas().empty());
+  }
+}
+
+// Adding through the window: the new card is current and shown, the title line counts it.
+TEST(RegisterWindow, NewCard) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bNovi");
+    EXPECT_EQ(d.rows("oBrowse"), 8);
+    EXPECT_EQ(d.cell("oBrowse", d.currentRow("oBrowse"), 0).trimmed(), "=== NOVI KARTON ===");
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 8 )");
+    d.key(Key::Esc);
+  });
+  screen.yes().password(test::kPassword);
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question password information");
+}
+
+// A deletion that cannot open the tables exclusively closes the window; nothing stays open.
+TEST(RegisterWindow, DeletionRefusedClosesTheWindow) {
+  RegisterStore store(kKids);
+  LockHolder other({"open", store.file("DOSIJE.DBF"), "shared"});
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bBrisi");
+    EXPECT_FALSE(d.isOpen());
+  });
+  screen.yes().password(test::kPassword);
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question password table-busy");
+  EXPECT_TRUE(xbase::workspace().areas().empty());
+}
+
+TEST(RegisterWindow, DeletionThroughTheWindow) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bObdaniste");
+    d.pick("oBrowse", 1);
+    d.press("bBrisi");
+    EXPECT_TRUE(d.isOpen());
+    // Every table is packed: the cards marked deleted before are gone too.
+    EXPECT_EQ(column(d), (QStringList{"ANA", "MARA", "ŠANA", "ĆIRA"}));
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 4 )");
+    d.key(Key::Esc);
+  });
+  screen.yes().password(test::kPassword);
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question password busy-on busy-off information");
+  EXPECT_EQ(screen.calls()[5].text, "OBRISAN JE KARTON;ZORAN");
+}
+
+// An empty register: deleting, the card form and the notes card do nothing.
+TEST(RegisterWindow, EmptyRegister) {
+  RegisterStore store;
+  ScriptedScreen screen;
+  runRegister(screen, [](Driver& d) {
+    EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 0 )");
+    EXPECT_EQ(d.rows("oBrowse"), 0);
+    for (const char* name : {"bBrisi", "bUpis", "bBeleske"}) d.press(name);
+    EXPECT_TRUE(d.isOpen());
+  });
+  EXPECT_EQ(screen.kinds(), "window:dialog");
+  EXPECT_EQ(test::rowsOf(store.folder(), "DOSIJE", {"SIFRA"}).size(), 0u);
+}
+
+TEST(RegisterWindow, HelpOnF1) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.pick("oBrowse", 3);
+    d.key(Key::F1);
+    EXPECT_EQ(d.currentRow("oBrowse"), 3);
+    // The focus is back on the browse.
+    ASSERT_TRUE(dlg.focusWidget());
+    EXPECT_TRUE(d.widget("oBrowse")->isAncestorOf(dlg.focusWidget()));
+    d.key(Key::Esc);
+  });
+  screen.drive([](QDialog& viewer) {
+    EXPECT_TRUE(viewer.findChild<QPlainTextEdit*>("text")->toPlainText().contains("[Novi karton]"));
+    viewer.reject();
+  });
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog window:viewer");
+  EXPECT_EQ(screen.calls()[1].title, "REGISTAR KARTONA DECE");
+}
+
+// The name search: the pick list lists the matches in stored order; the child taken there
+// becomes current; Exit leaves the register where it was; a child hidden by the filter is
+// "Greška u podacima".
+TEST(RegisterWindow, NameSearch) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([&](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bIndexGrupa");
+    d.press("bTrazi");
+    EXPECT_EQ(column(d)[d.currentRow("oBrowse")], "MARKO");
+    d.pick("oBrowse", 2);
+    d.press("bTrazi");  // Exit in the pick list
+    EXPECT_EQ(d.currentRow("oBrowse"), 2);
+    d.press("bJaslice");
+    d.press("bTrazi");  // ZORAN is not in view
+    EXPECT_EQ(d.currentRow("oBrowse"), 0);
+    d.key(Key::Esc);
+  });
+  screen.enter("  mar  ");
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    EXPECT_EQ(d.text("oOpis"), "Deca čije ime sadrži reč = \"mar\"");
+    EXPECT_EQ(d.text("oNaslov"), "POSEBNA SELEKCIJA ");
+    EXPECT_EQ(column(d), (QStringList{"MARKO", "MARA", "DAMAR"}));  // stored order
+    d.key(Key::F1);
+    d.pick("oBrowse", 0);
+    EXPECT_EQ(d.text("bUzmi"), "Uzmi\nEnter");
+    d.press("bUzmi");
+  });
+  screen.enter("z");
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    EXPECT_EQ(column(d), (QStringList{"ZORAN"}));
+    d.press("bExit");
+  });
+  screen.enter("Z");
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.key(Key::Enter);
+  });
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(),
+            "window:dialog entry busy-on busy-off window:dialog help entry busy-on busy-off window:dialog "
+            "entry busy-on busy-off window:dialog error");
+  EXPECT_EQ(screen.calls()[4].title, "LISTA IMENA");
+  EXPECT_EQ(screen.calls().back().text, "Greška u podacima");
+}
+
+}  // namespace
+}  // namespace kirav::registar
