@@ -4,6 +4,11 @@
 #include "common/service_type.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/workarea.h"
+#include "accounts/account_window.h"
+#include "accounts/statement.h"
+#include "platform/xbase/codepage.h"
+#include "records/child_card.h"
+#include "records/educators.h"
 #include "records/notes_card.h"
 #include "register/card_add.h"
 #include "register/card_delete.h"
@@ -77,10 +82,11 @@ class RegisterWindow {
     action(bar1, "bBrisi", "Briši;karton", "Brisanje izabranog kartona iz Registra kartona", [v] {
       if (!CDEL(v)) v.exit();
     });
-    action(bar1, "bUpis", "Upis;u karton", "Upis podataka u izabrani karton", {});
+    action(bar1, "bUpis", "Upis;u karton", "Upis podataka u izabrani karton", [v] { CTAB(v); });
     action(bar1, "bBeleske", "Beleške;o detetu", "Tekstualne beleške o detetu - Dosije deteta", [] { BELESKE(); });
     action(bar1, "bVaspitac", "Izmena;vaspitača",
-           "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta", {});
+           "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta",
+           [v] { records::EDIT_VASPITAC([v] { v.rows(); }); });
     action(bar1, "bTrazi", "Traži;po imenu",
            "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu", [v] { NADJI_REC(v); });
     action(bar1, "bJaslice", "Lista za;Jaslice", "Formiraj listu dece za JASLICE", [v] { NAPRAVI_FILTER("J", v); });
@@ -100,9 +106,11 @@ class RegisterWindow {
            "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece", {});
     action(bar2, "bUgovor", "Štampaj;UGOVOR",
            "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta", {});
-    action(bar2, "bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete", {});
+    action(bar2, "bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
+           [this, v] { RACUN(v); });
     action(bar2, "bStampajRacun", "Štampaj;RAČUN",
-           "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete", {});
+           "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
+           [] { accounts::RACUN_STAMPA(QStringLiteral("pregled")); });
     action(bar2, "bUredi", "Uredi;podatke",
            "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA", [v] {
              if (!INDEKSIRAJ_BROWSER(v)) v.exit();
@@ -133,6 +141,24 @@ class RegisterWindow {
               naslov_->setText(title);
             },
             [this] { window_.close(); }};
+  }
+
+  // The card form on the child in view, then the whole window again from its data.
+  static void CTAB(const RegisterView& v) {
+    if (!childInView()) return;
+    records::EDIT_KARTON();
+    v.rows();
+    v.elements();
+  }
+
+  // The account window of the current child, with the register's theme.
+  void RACUN(const RegisterView& v) {
+    const xbase::WorkArea* k = xbase::workspace().area("KARTON");
+    const std::string sifra = k ? k->getText("SIFRA") : std::string();
+    const QString ime = k ? QString::fromStdU16String(cp::decode(k->getText("IME"))) : QString();
+    accounts::RACUN_BROWSER(sifra, ime, theme_);
+    v.rows();
+    toolkit::dropPendingKeys();
   }
 
   // The notes card of the child in view; the register's area is selected again afterwards.

@@ -78,7 +78,7 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
     // F12, the help menu's manual entry and the buttons whose operations are elsewhere do nothing.
     d.key(Key::F12);
     d.choose("mUputstvo");
-    for (const char* name : {"bUpis", "bVaspitac", "bStampaj", "bUgovor", "bRacun", "bStampajRacun"}) d.press(name);
+    for (const char* name : {"bStampaj", "bUgovor"}) d.press(name);
     EXPECT_TRUE(d.isOpen());
     EXPECT_EQ(d.rows("oBrowse"), 7);
     d.press("bExit");
@@ -210,6 +210,35 @@ TEST(RegisterWindow, EmptyRegister) {
   });
   EXPECT_EQ(screen.kinds(), "window:dialog");
   EXPECT_EQ(test::rowsOf(store.folder(), "DOSIJE", {"SIFRA"}).size(), 0u);
+}
+
+// The per-child buttons hand the current child to the card form and the account window; the
+// register stands on the same child afterwards.
+TEST(RegisterWindow, CardFormAndAccountOfTheCurrentChild) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.pick("oBrowse", 4);
+    d.press("bUpis");
+    d.press("bRacun");
+    EXPECT_EQ(d.currentRow("oBrowse"), 4);
+    d.key(Key::Esc);
+  });
+  QString cardTitle, accountHeading;
+  screen.drive([&](QDialog& form) {
+    cardTitle = form.windowTitle();
+    form.reject();
+  });
+  screen.drive([&](QDialog& account) {
+    accountHeading = account.windowTitle();
+    account.reject();
+  });
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog window:dialog window:dialog");
+  EXPECT_EQ(screen.calls()[1].title, cardTitle);
+  EXPECT_FALSE(cardTitle.isEmpty());
+  EXPECT_FALSE(accountHeading.isEmpty());
 }
 
 TEST(RegisterWindow, HelpOnF1) {
