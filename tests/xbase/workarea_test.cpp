@@ -2,6 +2,7 @@
 // position, and writes that change only what was put.
 #include <gtest/gtest.h>
 
+#include "platform/xbase/engines.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
@@ -230,6 +231,15 @@ TEST(Workspace, AliasesSelectionAndTheGuard) {
   WorkArea* again = ws.use("ONE", OpenMode::Shared);
   EXPECT_EQ(again->number(), 1);
   EXPECT_THROW(ws.use("MISSING", OpenMode::Shared), Error);
+  ws.closeAll();
+  // Through a named engine: only a loaded, visible one.
+  engines::reset();
+  EXPECT_THROW(ws.use(dir.file("ONE.DBF"), OpenMode::Shared, {}, "DBFNTX"), Error);
+  ASSERT_TRUE(engines::load("DBFDBE", true) && engines::load("NTXDBE", true) &&
+              engines::build("DBFNTX", "DBFDBE", "NTXDBE"));
+  EXPECT_NE(ws.use(dir.file("ONE.DBF"), OpenMode::Shared, {}, "DBFNTX"), nullptr);
+  EXPECT_THROW(ws.use(dir.file("TWO.DBF"), OpenMode::Shared, {}, "DBFDBE"), Error);  // hidden
+  engines::reset();
   ws.closeAll();
   EXPECT_TRUE(ws.areas().empty());
 }

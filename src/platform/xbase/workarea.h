@@ -222,8 +222,11 @@ class Workspace {
   std::string resolve(std::string_view name, std::string_view defaultExt) const;
 
   // Opens in a new area that becomes current; alias "" = the file's stem in upper case.
-  // nullptr when busy (the current area stays). An alias in use throws kirav::Error.
-  WorkArea* use(std::string_view name, OpenMode mode, std::string_view alias = {});
+  // nullptr when busy (the current area stays). An alias in use throws kirav::Error. `engine`
+  // names the table engine to open it through ("DBFNTX"); every name maps to this one engine,
+  // but a named one must be loaded and visible (kirav::Error otherwise). "" = the default.
+  WorkArea* use(std::string_view name, OpenMode mode, std::string_view alias = {},
+                std::string_view engine = {});
 
   // Makes a new table (Table::createNew) and opens it exclusively in a new area that becomes
   // current; nullptr when the table exists or another program is making it.

@@ -1,6 +1,7 @@
 // The numbered work areas of a program, selection and the guards.
 #include <exception>
 
+#include "platform/xbase/engines.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
@@ -16,8 +17,11 @@ std::string Workspace::resolve(std::string_view name, std::string_view defaultEx
   return resolveName(folder_, name, defaultExt);
 }
 
-WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view alias) {
+WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view alias,
+                         std::string_view engine) {
   std::string file = resolve(name, ".DBF");
+  if (!engine.empty() && !engines::usable(engine))
+    throw Error(file, "open", 0, "The table engine " + std::string(engine) + " is not loaded");
   std::string a = alias.empty() ? fileStem(file) : text::upper(text::alltrim(alias));
   if (area(a)) throw Error(file, "open", 0, "Alias " + a + " is already in use");
   return adopt(Table::open(file, mode), a);
