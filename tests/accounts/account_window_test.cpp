@@ -80,6 +80,8 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
     EXPECT_EQ(d.footer("oBrowse", 1), footer("KUPAC     ", "PRETPLATA "));
     EXPECT_EQ(d.footer("oBrowse", 3), footer(amount(928000), amount(-100000)));
 
+    // An amount N 15.2 cannot hold is refused and nothing changes.
+    EXPECT_EQ(d.editCell("oBrowse", 1, 2, "9999999999999").trimmed(), "690.00");
     // The percentage cell takes a whole number 0 to 999 only.
     d.editCell("oBrowse", 3, 5, "150");
     d.editCell("oBrowse", 4, 5, "-5");
@@ -105,11 +107,11 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
   w.open();
   EXPECT_TRUE(screen.scriptDone());
   const auto errors = screen.callsOf("error");
-  ASSERT_EQ(errors.size(), 4u);  // -5, 6.5, Insert, Delete
-  EXPECT_EQ(errors[2].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(errors[2].title, "STOP");
+  ASSERT_EQ(errors.size(), 5u);  // the amount, -5, 6.5, Insert, Delete
   EXPECT_EQ(errors[3].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(screen.callsOf("beep").size(), 5u);  // the cells that opened
+  EXPECT_EQ(errors[3].title, "STOP");
+  EXPECT_EQ(errors[4].text, "Operacija nije dozvoljena");
+  EXPECT_EQ(screen.callsOf("beep").size(), 6u);  // the cells that opened
 
   // Everything went back into FINANS; the month and REC stayed.
   EXPECT_EQ(w.store.finansNumber(2, "UPLATA"), 828000);

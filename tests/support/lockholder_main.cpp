@@ -7,6 +7,9 @@
 //   kirav_lockholder append FILE [N]     (shared open, N blank records appended, the last one
 //                                         locked; each carries its number in its first field)
 //   kirav_lockholder byte FILE N         (byte N through a descriptor of its own)
+//   kirav_lockholder churn FILE N SEED INDEX..  (shared open with the indexes; N random appends
+//                                         and locked rewrites of fields 1 and 2 (C and N);
+//                                         says "ready" when done)
 //   kirav_lockholder pack FILE [INDEX..] (exclusive open with the indexes; says "ready", packs,
 //                                         says "packed"; for tests that kill it midway)
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <random>
 #include <string>
 
 #include "platform/xbase/filelock.h"
@@ -45,6 +49,26 @@ int run(int argc, char** argv) {
   if (cmd == "byte") {
     if (argc < 4) return say("error: usage", 2);
     if (hold.hold(file, std::atoll(argv[3])) != LockResult::Ok) return say("busy", 1);
+  } else if (cmd == "churn") {
+    if (argc < 5) return say("error: usage", 2);
+    WorkArea* area = ws.use(file, OpenMode::Shared);
+    if (!area) return say("busy", 1);
+    for (int i = 5; i < argc; ++i)
+      if (!area->openIndex(argv[i])) return say("busy", 1);
+    long n = std::atol(argv[3]);
+    std::mt19937 rng(static_cast<unsigned>(std::atol(argv[4])));
+    for (long i = 0; i < n; ++i) {
+      bool fresh = rng() % 3 == 0 || area->lastRec() == 0;
+      if (fresh) {
+        if (!area->appendBlank()) continue;
+      } else {
+        area->goTo(1 + rng() % area->lastRec());
+        if (!area->lockRecord()) continue;
+      }
+      area->putText(0, std::string(1, static_cast<char>('A' + rng() % 20)));
+      area->putNumber(1, static_cast<int64_t>(rng() % 1000) - 500);
+      area->unlockAll();
+    }
   } else if (cmd == "pack") {
     WorkArea* area = ws.use(file, OpenMode::Exclusive);
     if (!area) return say("busy", 1);

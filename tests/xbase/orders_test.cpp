@@ -5,7 +5,9 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "../support/process.h"
 #include "../support/tempdir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
@@ -233,6 +235,38 @@ TEST(Orders, WritesThatTouchNoKeyLeaveTheIndexesAlone) {
   EXPECT_NE(test::readBytes(f.dir.file("O_MESEC.NTX")), before["O_MESEC"]);
   EXPECT_NE(test::readBytes(f.dir.file("O_VM.NTX")), before["O_VM"]);
   EXPECT_EQ(test::readBytes(f.dir.file("O_IME.NTX")), before["O_IME"]);
+}
+
+TEST(Orders, WorkstationsWritingAtOnceKeepEveryIndexRight) {
+  TempDir dir;
+  std::string path = dir.file("W.DBF");
+  ASSERT_EQ(Table::create(path, {{"K", 'C', 3}, {"N", 'N', 5}}), LockResult::Ok);
+  {
+    Workspace ws;
+    WorkArea* a = ws.use(path, OpenMode::Exclusive);
+    a->createIndex("W_K", "K");
+    a->createIndex("W_N", "N");
+  }
+  std::string bin = std::string(KIRAV_BIN_DIR) + "/kirav_lockholder";
+  std::vector<test::RunResult> results(3);
+  std::vector<std::thread> peers;
+  for (int i = 0; i < 3; ++i)
+    peers.emplace_back([&, i] { results[static_cast<size_t>(i)] = test::run({bin, "churn", path, "1500", std::to_string(i + 1), "W_K", "W_N"}); });
+  for (auto& t : peers) t.join();
+  for (const auto& r : results) EXPECT_EQ(r.out, "ready\n") << r.err;
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Exclusive);
+  ASSERT_TRUE(a->openIndex("W_K"));
+  ASSERT_TRUE(a->openIndex("W_N"));
+  EXPECT_GT(a->lastRec(), 300u);
+  for (int o = 1; o <= 2; ++o) {
+    a->index(o).verify();
+    std::vector<std::pair<std::string, uint32_t>> want;
+    a->setOrder(0);
+    for (a->goTop(); !a->eof(); a->skip()) want.emplace_back(a->orderKey(o).build(a->recordBytes().data()), a->recNo());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(entries(a->index(o)), want) << a->orderName(o);
+  }
 }
 
 TEST(Orders, AKeyExpressionNamesFieldsOfTheTable) {
