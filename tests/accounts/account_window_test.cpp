@@ -1,6 +1,8 @@
 // The account window and its row form, driven offscreen by element name.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include "account_store.h"
 #include "accounts/account_window.h"
 #include "accounts/work_copy.h"
@@ -194,12 +196,23 @@ TEST(AccountWindow, FailedWriteBackKeepsTheWindow) {
 TEST(AccountWindow, HelpAndBusyFinans) {
   Window w;
   ScriptedScreen screen;
+  QString help;
   screen.drive([&](QDialog& dlg) {
     Driver d(&dlg);
     d.key(Key::F1);
     d.press("exit");
   });
+  screen.drive([&](QDialog& viewer) {
+    auto* text = viewer.findChild<QPlainTextEdit*>("text");
+    if (text) help = text->toPlainText();
+    viewer.reject();
+  });
   w.open();
+  const QStringList lines = help.split(u'\n');
+  EXPECT_GE(lines.size(), 85);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "  R A Č U N  D E T E T A");
+  EXPECT_TRUE(help.contains("  - preračunati iznos zaduženja = (690:100) x 160 = 6,9 x 160 = 1.104,00"));
   ASSERT_EQ(screen.callsOf("window:viewer").size(), 1u);
   EXPECT_EQ(screen.callsOf("window:viewer")[0].title, "RAČUN ZA ZADUŽENJA I UPLATE NAKNADE");
 
