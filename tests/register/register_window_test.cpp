@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/toolkit/driver.h"
+#include "register/name_search.h"
 #include "register/register_window.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -63,9 +64,22 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
       const char* message;
     } buttons[] = {
         {"bNovi", "Novi\nkarton", "Dodavanje novog karton u Registar kartona"},
+        {"bBrisi", "Briši\nkarton", "Brisanje izabranog kartona iz Registra kartona"},
+        {"bUpis", "Upis\nu karton", "Upis podataka u izabrani karton"},
+        {"bBeleske", "Beleške\no detetu", "Tekstualne beleške o detetu - Dosije deteta"},
+        {"bVaspitac", "Izmena\nvaspitača", "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta"},
         {"bTrazi", "Traži\npo imenu", "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu"},
+        {"bJaslice", "Lista za\nJaslice", "Formiraj listu dece za JASLICE"},
+        {"bObdaniste", "Lista za\nObdanište", "Formiraj listu dece za OBDANIŠTE"},
+        {"bZabaviste", "Lista za\nZabavište", "Formiraj listu dece za ZABAVIŠTE"},
         {"bSve", "Sve\nVrste", "Formiraj listu za svu decu, za: JASLICE, OBDANIŠTE, ZABAVIŠTE"},
+        {"bIndexIme", "Index\npo imenu", "Formiraj listu indeksiranu (sortiranu) po prezimenu i imenu"},
+        {"bIndexGrupa", "Index\npo grupi", "Formiraj listu indeksiranu (sortiranu) po grupi"},
+        {"bIndexDatum", "Index\npo datumu", "Formiraj listu indeksiranu (sortiranu) po datumu upisa"},
+        {"bStampaj", "Štampaj\nREGISTAR", "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece"},
+        {"bUgovor", "Štampaj\nUGOVOR", "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta"},
         {"bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
+        {"bStampajRacun", "Štampaj\nRAČUN", "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
         {"bUredi", "Uredi\npodatke", "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA"},
         {"bHelp", "Help", "Help [F1]"},
         {"bExit", "Exit", "Izlaz [Esc]"},
@@ -75,6 +89,16 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
       d.hover(b.name);
       EXPECT_EQ(d.message(), QString::fromUtf8(b.message));
     }
+    // Ten buttons in each bar, in this order.
+    QStringList bar1, bar2;
+    for (QObject* o : d.widget("oBar1")->children()) bar1 << o->objectName();
+    for (QObject* o : d.widget("oBar2")->children()) bar2 << o->objectName();
+    EXPECT_EQ(bar1.size(), 10);
+    EXPECT_EQ(bar2.size(), 10);
+    EXPECT_EQ(bar1.first(), "bNovi");
+    EXPECT_EQ(bar2.last(), "bExit");
+    d.choose("mGrupe");
+    EXPECT_EQ(d.message(), "Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu");
     // F12, the help menu's manual entry and the buttons whose operations are elsewhere do nothing.
     d.key(Key::F12);
     d.choose("mUputstvo");
@@ -165,6 +189,8 @@ TEST(RegisterWindow, NewCard) {
 // A deletion that cannot open the tables exclusively closes the window; nothing stays open.
 TEST(RegisterWindow, DeletionRefusedClosesTheWindow) {
   RegisterStore store(kKids);
+  xbase::Workspace& ws = xbase::workspace();
+  ws.select(5);  // the caller's area
   LockHolder other({"open", store.file("DOSIJE.DBF"), "shared"});
   ScriptedScreen screen;
   screen.drive([](QDialog& dlg) {
@@ -175,7 +201,8 @@ TEST(RegisterWindow, DeletionRefusedClosesTheWindow) {
   screen.yes().password(test::kPassword);
   REGISTAR_BROWSER();
   EXPECT_EQ(screen.kinds(), "window:dialog question password table-busy");
-  EXPECT_TRUE(xbase::workspace().areas().empty());
+  EXPECT_TRUE(ws.areas().empty());
+  EXPECT_EQ(ws.currentNumber(), 5);
 }
 
 TEST(RegisterWindow, DeletionThroughTheWindow) {
@@ -310,6 +337,20 @@ TEST(RegisterWindow, NameSearch) {
             "entry busy-on busy-off window:dialog error");
   EXPECT_EQ(screen.calls()[4].title, "LISTA IMENA");
   EXPECT_EQ(screen.calls().back().text, "Greška u podacima");
+}
+
+// The pick list cannot open the card table: its notice, no window, the register stays.
+TEST(RegisterWindow, PickListTableHeldElsewhere) {
+  RegisterStore store(kKids);
+  LockHolder other({"open", store.file("KARTON.DBF"), "exclusive"});
+  ASSERT_TRUE(other.ready());
+  ScriptedScreen screen;
+  xbase::workspace().select(3);
+  SELEKCIJA_SPISAK("mar", "DEONAZIVA", "KARTON.DBF");
+  ASSERT_EQ(screen.kinds(), "table-busy");
+  EXPECT_EQ(screen.calls()[0].text, "Filter Spiska artikala");
+  EXPECT_EQ(xbase::workspace().currentNumber(), 3);
+  EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 
 }  // namespace
