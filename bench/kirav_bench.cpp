@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/account_session.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
@@ -320,6 +322,46 @@ int run(long children, const std::string& dir) {
     if (f.lastRec() >= total || f.orderCount() != 1) die("pack left " + std::to_string(f.lastRec()) + " rows");
     report("pack_FINANS", total, t);
     ws.close(&f);
+  }
+
+  // ---- the account window's cycle on one child, as the register opens it: claim, copy-out of
+  // the child's rows by one F_VEZA seek, one edit, write-back by record numbers, erase. (After
+  // the pack above a child has 13 rows or a few less.)
+  {
+    Workspace& g = kirav::xbase::workspace();
+    g.setFolder(dir);
+    WorkArea* k = kirav::data::openStoreTable(StoreTable::KARTON, OpenMode::Shared, "KARTON", g);
+    WorkArea* f = kirav::data::openStoreTable(StoreTable::FINANS, OpenMode::Shared, "FINANS", g);
+    if (!k || !f || !kirav::data::openStoreIndexes(StoreTable::KARTON, *k) ||
+        !kirav::data::openStoreIndexes(StoreTable::FINANS, *f))
+      die("register tables busy");
+    const uint32_t cycles = std::min<uint32_t>(N, 2000);
+    uint64_t rowsMoved = 0;
+    double topen = 0, tclose = 0;
+    t = timed([&] {
+      for (uint32_t c = 0; c < cycles; ++c) {
+        const uint32_t card = static_cast<uint32_t>(rng() % N) + 1;
+        g.select("KARTON");
+        k->goTo(card);
+        kirav::accounts::AccountSession session;
+        auto t0 = Clock::now();
+        if (!session.open(k->getText("SIFRA"))) die("account did not open");
+        topen += std::chrono::duration<double>(Clock::now() - t0).count();
+        WorkArea* w = g.area("RACUN");
+        rowsMoved += w->lastRec();
+        w->goTo(2);
+        w->putNumber("UPLATA", w->getNumber("UPLATA") + 1);
+        auto t1 = Clock::now();
+        if (!session.close()) die("account write-back failed");
+        tclose += std::chrono::duration<double>(Clock::now() - t1).count();
+      }
+    });
+    if (rowsMoved == 0) die("the cycles moved no rows");
+    report("account_cycle_rows", rowsMoved, t);
+    report("account_cycles", cycles, t);
+    report("account_open", cycles, topen);
+    report("account_close", cycles, tclose);
+    g.closeAll();
   }
 
   struct rusage ru;

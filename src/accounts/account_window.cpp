@@ -135,6 +135,8 @@ QStringList accountHelp() {
       "  - ZATVOREN: zaduženja i uplate su jednaki, ispod zbira uplata je 0.00.",
       "  Zbir i stanje se računaju ponovo posle svake izmene u tabeli.",
       "",
+      "  Izmene ostaju u radnoj kopiji računa dok se prozor računa ne zatvori.",
+      "",
       "  Taster F1 prikazuje ovo uputstvo, a taster Esc zatvara račun.",
       "",
   };

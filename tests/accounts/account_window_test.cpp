@@ -1,6 +1,8 @@
 // The account window and its row form, driven offscreen by element name.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include "account_store.h"
 #include "accounts/account_window.h"
 #include "accounts/work_copy.h"
@@ -80,6 +82,8 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
     EXPECT_EQ(d.footer("oBrowse", 1), footer("KUPAC     ", "PRETPLATA "));
     EXPECT_EQ(d.footer("oBrowse", 3), footer(amount(928000), amount(-100000)));
 
+    // An amount N 15.2 cannot hold is refused and nothing changes.
+    EXPECT_EQ(d.editCell("oBrowse", 1, 2, "9999999999999").trimmed(), "690.00");
     // The percentage cell takes a whole number 0 to 999 only.
     d.editCell("oBrowse", 3, 5, "150");
     d.editCell("oBrowse", 4, 5, "-5");
@@ -105,11 +109,11 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
   w.open();
   EXPECT_TRUE(screen.scriptDone());
   const auto errors = screen.callsOf("error");
-  ASSERT_EQ(errors.size(), 4u);  // -5, 6.5, Insert, Delete
-  EXPECT_EQ(errors[2].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(errors[2].title, "STOP");
+  ASSERT_EQ(errors.size(), 5u);  // the amount, -5, 6.5, Insert, Delete
   EXPECT_EQ(errors[3].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(screen.callsOf("beep").size(), 5u);  // the cells that opened
+  EXPECT_EQ(errors[3].title, "STOP");
+  EXPECT_EQ(errors[4].text, "Operacija nije dozvoljena");
+  EXPECT_EQ(screen.callsOf("beep").size(), 6u);  // the cells that opened
 
   // Everything went back into FINANS; the month and REC stayed.
   EXPECT_EQ(w.store.finansNumber(2, "UPLATA"), 828000);
@@ -192,12 +196,23 @@ TEST(AccountWindow, FailedWriteBackKeepsTheWindow) {
 TEST(AccountWindow, HelpAndBusyFinans) {
   Window w;
   ScriptedScreen screen;
+  QString help;
   screen.drive([&](QDialog& dlg) {
     Driver d(&dlg);
     d.key(Key::F1);
     d.press("exit");
   });
+  screen.drive([&](QDialog& viewer) {
+    auto* text = viewer.findChild<QPlainTextEdit*>("text");
+    if (text) help = text->toPlainText();
+    viewer.reject();
+  });
   w.open();
+  const QStringList lines = help.split(u'\n');
+  EXPECT_GE(lines.size(), 85);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "  R A Č U N  D E T E T A");
+  EXPECT_TRUE(help.contains("  - preračunati iznos zaduženja = (690:100) x 160 = 6,9 x 160 = 1.104,00"));
   ASSERT_EQ(screen.callsOf("window:viewer").size(), 1u);
   EXPECT_EQ(screen.callsOf("window:viewer")[0].title, "RAČUN ZA ZADUŽENJA I UPLATE NAKNADE");
 

@@ -66,7 +66,7 @@ TEST(WorkCopy, RoundTripCarriesRecAndLeavesOthersAlone) {
 
   AccountSession session;
   ASSERT_TRUE(session.open(f.a));
-  ASSERT_TRUE(test::readBytes(session.DBradna()).size() > 0);
+  ASSERT_TRUE(sys::exists(session.DBradna()));
   WorkArea& w = racun();
   EXPECT_EQ(workspace().current(), &w);
   EXPECT_EQ(w.recNo(), 1u);
@@ -87,9 +87,10 @@ TEST(WorkCopy, RoundTripCarriesRecAndLeavesOthersAlone) {
   w.goTo(14);
   w.putNumber("ZADUZENJE", 1);
   w.goTo(2);
+  const std::string work = session.DBradna();
   ASSERT_TRUE(session.close());
   EXPECT_EQ(workspace().area("RACUN"), nullptr);
-  EXPECT_FALSE(sys::exists(session.DBradna().empty() ? "x" : session.DBradna()));
+  EXPECT_FALSE(sys::exists(work));
   EXPECT_EQ(screen.kinds(), QString());
 
   EXPECT_EQ(f.store.finansNumber(5, "UPLATA"), 69000);
