@@ -133,6 +133,12 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
   return std::strtod(out.c_str(), nullptr);
 }
 
+}  // namespace
+
+bool benchRegister(const std::string& dir);  // register_bench.cpp
+
+namespace {
+
 int run(long children, const std::string& dir) {
   const uint32_t N = static_cast<uint32_t>(children);
   Workspace ws;
@@ -363,6 +369,9 @@ int run(long children, const std::string& dir) {
     report("account_close", cycles, tclose);
     g.closeAll();
   }
+
+  ws.closeAll();
+  if (!benchRegister(dir)) die("the register's tables cannot be opened");
 
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);

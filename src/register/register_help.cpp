@@ -4,6 +4,7 @@
 
 #include "platform/maker/names.h"
 #include "platform/print/viewer.h"
+#include "platform/toolkit/dialog.h"
 #include "platform/xbase/codepage.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
@@ -211,6 +212,7 @@ void HELP_PROGRAMA1() {
     throw Error(file, "write", errno, "Cannot write the register's help text");
   print::C_EDIT(file, QStringLiteral("REGISTAR KARTONA DECE"), QStringLiteral("REGISTAR DECE"),
                 FONT_CODEPAGE(10, QStringLiteral("Consolas"), false));
+  toolkit::dropPendingKeys();  // keys typed in the viewer must not act in the register
 }
 
 }  // namespace kirav::registar
