@@ -5,8 +5,11 @@
 
 #include "account_store.h"
 #include "accounts/account_window.h"
+#include "accounts/statement.h"
 #include "accounts/work_copy.h"
 #include "platform/toolkit/driver.h"
+#include "platform/xbase/text.h"
+#include "register/register_window.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
 #include "support/process.h"
@@ -223,6 +226,45 @@ TEST(AccountWindow, HelpAndBusyFinans) {
   w.open();
   EXPECT_EQ(busy.kinds(), "table-busy");
   EXPECT_EQ(busy.calls()[0].text, "ARHIVA RAČUNA");
+}
+
+}  // namespace
+}  // namespace kirav::accounts
+
+namespace kirav::accounts {
+namespace {
+
+// The road of one request: the register, a child, its account, an edit, the close that writes
+// every row back, then the statement of the same rows.
+TEST(AccountWindow, FromTheRegisterToTheStatement) {
+  AccountStore store;
+  setenv("KIRAV_HOME", store.folder().c_str(), 1);
+  store.addChild({"ANA"});
+  const std::string bojan = store.addChild({"BOJAN"});
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.pick("oBrowse", 1);
+    d.press("bRacun");
+    d.press("bStampajRacun");
+    d.key(Key::Esc);
+  });
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    EXPECT_EQ(d.text("naslov"), "RAČUN :: BOJAN  (  )");
+    d.editCell("oBrowse", 12, 3, "8280");
+    d.press("exit");
+  });
+  screen.choose(screen::PrintChoice::Close);
+  registar::REGISTAR_BROWSER();
+  EXPECT_TRUE(screen.scriptDone());
+  EXPECT_EQ(store.finansNumber(26, "UPLATA"), 828000);
+  const std::string file = statementFile(bojan, text::padRight("BOJAN", 30));
+  const QString statement = fromBytes(test::readBytes(file));
+  EXPECT_TRUE(statement.contains("Obveznik je Dete   : BOJAN  (OBDANIŠTE 02)"));
+  EXPECT_TRUE(statement.contains("\r\n  " + QStringLiteral("13/13").leftJustified(22) + amount(828000) +
+                                 " " + amount(828000) + "\r\n"));
+  EXPECT_TRUE(statement.contains("(RAČUN ZATVOREN)...              0.00"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The four store tables: their layout on disk and the structure check of the open helpers.
 #include <gtest/gtest.h>
 
+#include "../support/oracles.h"
 #include "../support/tempdir.h"
 #include "data/store_tables.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/tableops.h"
 
 namespace kirav::data {
 namespace {
@@ -102,6 +104,80 @@ TEST(StoreTables, TheStoreIndexesAndTheChildMonthKey) {
   EXPECT_EQ(f->orderName(f->order()), "F_VEZA");
   xbase::WorkArea* k = openStoreTable(StoreTable::KARTON, OpenMode::Shared, {}, ws);
   EXPECT_THROW(openStoreIndexes(StoreTable::KARTON, *k), Error);  // its index files do not exist
+}
+
+TEST(StoreTables, AStoreWorkedOnByTheEngineSatisfiesTheIndependentReaders) {
+  test::TempDir dir;
+  xbase::Workspace ws;
+  ws.setFolder(dir.path());
+  for (StoreTable t : storeTables())
+    ASSERT_EQ(Table::create(dir.file(storeTable(t).name + ".DBF"), storeTable(t).fields), xbase::LockResult::Ok);
+  {
+    xbase::WorkArea* k = openStoreTable(StoreTable::KARTON, OpenMode::Exclusive, {}, ws);
+    xbase::WorkArea* f = openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws);
+    xbase::WorkArea* d = openStoreTable(StoreTable::DOSIJE, OpenMode::Exclusive, {}, ws);
+    const char* names[] = {"\x8A" "AFRANOVI\xC6 \x8E" "ELJKO", "ANI\xC6 ANA", "", "\xC8" "ORBI\xC6 \xD0" "OKO", "BABI\xC6 BOJAN"};
+    for (int i = 0; i < 60; ++i) {
+      std::string code = "00000000-0000-4000-8000-" + std::string(10, '0') + std::to_string(10 + i);
+      k->appendBlank();
+      k->putText("IME", names[i % 5]);
+      k->putText("VRSTA", std::string(1, "JOZ "[i % 4]));
+      k->putText("GRUPA", i % 3 ? "0" + std::to_string(i % 3) : "  ");
+      if (i % 4) k->putDate("DAT_UPIS", *Date::fromYmd(2020 + i % 5, 1 + i % 12, 1 + i % 28));
+      k->putText("SIFRA", code);
+      for (int m = 0; m <= 12; ++m) {
+        f->appendBlank();
+        f->putText("VEZA", code);
+        f->putNumber("MESEC", m);
+        f->putNumber("ZADUZENJE", (i - 30) * 1001 + m);
+      }
+      d->appendBlank();
+      d->putText("SIFRA", code);
+      d->putMemo("NOTES", i % 2 ? std::string("Bele\x9Aka ") + std::to_string(i) : "");
+    }
+    for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS})
+      for (const IndexDef& idx : storeTable(t).indexes) ws.area(storeTable(t).name)->createIndex(idx.name, idx.expression);
+    xbase::WorkArea* s = openStoreTable(StoreTable::SISTEM, OpenMode::Exclusive, {}, ws);
+    s->appendBlank();
+    ws.closeAll();
+  }
+  // Workstation work: key changes, deletions and appends with the indexes open, then a pack.
+  xbase::WorkArea* k = openStoreTable(StoreTable::KARTON, OpenMode::Shared, {}, ws);
+  ASSERT_TRUE(openStoreIndexes(StoreTable::KARTON, *k));
+  xbase::WorkArea* f = openStoreTable(StoreTable::FINANS, OpenMode::Shared, {}, ws);
+  ASSERT_TRUE(openStoreIndexes(StoreTable::FINANS, *f));
+  for (uint32_t r = 1; r <= 60; r += 7) {
+    k->goTo(r);
+    ASSERT_TRUE(k->lockRecord());
+    k->putText("IME", "NOVO IME " + std::to_string(r));
+    k->putText("GRUPA", "09");
+    k->putDate("DAT_UPIS", Date());
+    k->unlockAll();
+  }
+  for (uint32_t r = 3; r <= f->lastRec(); r += 5) {
+    f->goTo(r);
+    ASSERT_TRUE(f->lockRecord());
+    f->deleteRecord();
+    if (r % 3 == 0) f->putText("VEZA", "x");
+    f->unlockAll();
+  }
+  ASSERT_TRUE(k->appendBlank());
+  k->putText("IME", " === NOVI KARTON ===");
+  k->unlockAll();
+  EXPECT_EQ(test::checkStore(dir.path()), "");
+  ws.closeAll();
+  f = openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws);
+  ASSERT_TRUE(openStoreIndexes(StoreTable::FINANS, *f));
+  xbase::pack(*f);
+  ws.closeAll();
+  EXPECT_EQ(test::checkStore(dir.path()), "");
+  EXPECT_EQ(test::strictOpen(dir.file("FINANS.DBF"), 60 * 13 - 156), "");
+  // A write made without the index open leaves it stale, and the readers see it.
+  f = openStoreTable(StoreTable::FINANS, OpenMode::Shared, {}, ws);
+  ASSERT_TRUE(f->lockRecord());
+  f->putText("VEZA", "changed");
+  ws.closeAll();
+  EXPECT_NE(test::checkStore(dir.path()).find("F_VEZA.NTX"), std::string::npos);
 }
 
 }  // namespace
