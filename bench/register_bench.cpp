@@ -31,7 +31,8 @@ bool benchRegister(const std::string& dir) {
   ws.setFolder(dir);
   toolkit::WorkAreaSource browse("KARTON");
   size_t shown = 0;
-  const registar::RegisterView view{[&] { shown = browse.walk(browse.recno()).rows.size(); }, {}, {}, {}};
+  const registar::RegisterView view{
+      [&] { shown = browse.walk(browse.recno()).rows.size(); }, {}, {}, {}};
   const auto timed = [](auto&& f) {
     const auto t0 = Clock::now();
     f();
@@ -58,7 +59,8 @@ bool benchRegister(const std::string& dir) {
   const struct {
     const char* op;
     const char* code;
-  } filters[] = {{"register_filter_J", "J"}, {"register_filter_O", "O"}, {"register_filter_all", "X"}};
+  } filters[] = {
+      {"register_filter_J", "J"}, {"register_filter_O", "O"}, {"register_filter_all", "X"}};
   for (const auto& f : filters) {
     t = timed([&] { registar::NAPRAVI_FILTER(f.code, view); });
     line(f.op, cards, t);

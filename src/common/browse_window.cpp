@@ -28,8 +28,8 @@ toolkit::Button& BrowseWindow::button(toolkit::ToolBar& bar, const QString& name
       .cursor(theme_.aCUR);
 }
 
-toolkit::Button& BrowseWindow::exitButton(toolkit::ToolBar& bar, const QString& name,
-                                          double width, const QString& caption) {
+toolkit::Button& BrowseWindow::exitButton(toolkit::ToolBar& bar, const QString& name, double width,
+                                          const QString& caption) {
   return bar.button(name, width, caption, [this] { close(); })
       .cursor(theme_.aCUR)
       .key(toolkit::Key::Esc);

@@ -50,7 +50,7 @@ class BrowseWindow {
   void refreshElements();  // DC_GETREFRESH
   void focusBrowse();
   void setTitle(const QString& title);  // the window's title bar
-  void close();            // DC_READGUIEVENT(6)
+  void close();                         // DC_READGUIEVENT(6)
   bool isOpen() const;
 
   // Areas (by alias) that the closing step closes.

@@ -65,15 +65,17 @@ QString addRowsOf(const std::string& code, QString& part) {
 }  // namespace
 
 QString incompleteCardText(const QString& part) {
-  return QStringLiteral("NOVI KARTON JE DODAT, ALI NIJE POTPUN (%1);"
-                        "Dopunite ga sa: Kontrola ispravnosti i ispravka podataka")
+  return QStringLiteral(
+             "NOVI KARTON JE DODAT, ALI NIJE POTPUN (%1);"
+             "Dopunite ga sa: Kontrola ispravnosti i ispravka podataka")
       .arg(part);
 }
 
 void CINS(const RegisterView& view) {
   xbase::Workspace& ws = xbase::workspace();
   xbase::SelectGuard back(ws);
-  if (!C__NEDA(QStringLiteral("DODAVANJE KARTONA U REGISTAR"), QStringLiteral("FORMIRANJE NOVOG KARTONA")))
+  if (!C__NEDA(QStringLiteral("DODAVANJE KARTONA U REGISTAR"),
+               QStringLiteral("FORMIRANJE NOVOG KARTONA")))
     return;
   if (!C__SIFRA(1)) return;
 

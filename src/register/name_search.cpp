@@ -16,7 +16,8 @@ namespace kirav::registar {
 
 xbase::Predicate nameContains(const QString& word) {
   std::string bytes;
-  if (!cp::encode(word.toStdU16String(), &bytes)) return [](const xbase::WorkArea&) { return false; };
+  if (!cp::encode(word.toStdU16String(), &bytes))
+    return [](const xbase::WorkArea&) { return false; };
   return [needle = text::upper(bytes), field = -1](const xbase::WorkArea& area) mutable {
     if (field < 0) field = area.fieldIndex("IME");
     return text::upper(area.getText(field)).find(needle) != std::string::npos;
@@ -31,7 +32,8 @@ QString selectionDescription(const QString& word, const QString& kind) {
 bool goToChild(xbase::WorkArea& area, const std::string& code, uint32_t back) {
   if (text::isEmpty(code)) return false;
   const int sifra = area.fieldIndex("SIFRA");
-  if (area.locate([&](const xbase::WorkArea& a) { return text::exactEquals(a.getText(sifra), code); }))
+  if (area.locate(
+          [&](const xbase::WorkArea& a) { return text::exactEquals(a.getText(sifra), code); }))
     return true;
   area.goTo(back);
   C__GRESKA(QStringLiteral("Greška u podacima"), QString());
@@ -98,11 +100,13 @@ class PickList {
  private:
   void build() {
     toolkit::ElementList& GetList = window_.list();
-    GetList.label(QStringLiteral("oNaslov"), Place{0, 0, 0, 0}, QStringLiteral("POSEBNA SELEKCIJA "))
+    GetList
+        .label(QStringLiteral("oNaslov"), Place{0, 0, 0, 0}, QStringLiteral("POSEBNA SELEKCIJA "))
         .font(theme_.of2);
     GetList.label(QStringLiteral("oOpis"), Place{1, 0, 0, 0}, opis_selekcije_).font(theme_.of3);
     GetList.frame(QStringLiteral("oFrame"), Place{2, 0, 45, 11.2});
-    toolkit::Browse& b = window_.browse(QStringLiteral("oBrowse"), Place{0.2, 0.2, 44.6, 10.8}, "LISTA", of5_);
+    toolkit::Browse& b =
+        window_.browse(QStringLiteral("oBrowse"), Place{0.2, 0.2, 44.6, 10.8}, "LISTA", of5_);
     b.in(QStringLiteral("oFrame"));
     b.column(QStringLiteral("IME I PREZIME"), toolkit::bindField("LISTA", "IME")).width(35);
     b.onActivate([this] { take(); });
@@ -122,10 +126,11 @@ class PickList {
                 })
         .key(Key::F1)
         .colors(theme_.co1, theme_.co0);
-    bar.button(QStringLiteral("bExit"), 15, QStringLiteral("Exit;Esc"), [this] {
-         sifra_artikla_.clear();
-         window_.close();
-       })
+    bar.button(QStringLiteral("bExit"), 15, QStringLiteral("Exit;Esc"),
+               [this] {
+                 sifra_artikla_.clear();
+                 window_.close();
+               })
         .key(Key::Esc)
         .cursor(theme_.aCUR)
         .colors(theme_.co1, theme_.co0);
@@ -172,7 +177,8 @@ void NADJI_REC(const RegisterView& view) {
   {
     xbase::SelectGuard back;
     const QString word =
-        ENTER_KEY(QStringLiteral("Traži po delu imena deteta"), QString(20, QLatin1Char(' '))).trimmed();
+        ENTER_KEY(QStringLiteral("Traži po delu imena deteta"), QString(20, QLatin1Char(' ')))
+            .trimmed();
     SELEKCIJA_SPISAK(word, QStringLiteral("DEONAZIVA"), QStringLiteral("KARTON.DBF"));
   }
   view.rows();

@@ -29,7 +29,9 @@ long countInView(xbase::WorkArea& k) {
 
 }  // namespace
 
-QString filteredTitle(long count) { return QStringLiteral("REGISTAR KARTONA DECE [ %1 ] ").arg(count); }
+QString filteredTitle(long count) {
+  return QStringLiteral("REGISTAR KARTONA DECE [ %1 ] ").arg(count);
+}
 
 void NAPRAVI_FILTER(const QString& cVRSTA, const RegisterView& view) {
   xbase::SelectGuard back;
@@ -37,7 +39,8 @@ void NAPRAVI_FILTER(const QString& cVRSTA, const RegisterView& view) {
   k.clearFilter();
   k.goTop();
   view.rows();
-  if (cVRSTA == QLatin1String("J") || cVRSTA == QLatin1String("O") || cVRSTA == QLatin1String("Z")) {
+  if (cVRSTA == QLatin1String("J") || cVRSTA == QLatin1String("O") ||
+      cVRSTA == QLatin1String("Z")) {
     const std::string code = cVRSTA.toStdString();
     k.setFilter([code, field = -1](const xbase::WorkArea& a) mutable {
       if (field < 0) field = a.fieldIndex("VRSTA");

@@ -32,7 +32,9 @@ WorkArea* openWithOrders(StoreTable t, OpenMode mode) {
   return area;
 }
 
-void countCards(WorkArea& karton) { programValues().BROJ_KARTONA = static_cast<int>(karton.lastRec()); }
+void countCards(WorkArea& karton) {
+  programValues().BROJ_KARTONA = static_cast<int>(karton.lastRec());
+}
 
 // Steps common to every opening: KARTON with its orders and count, FINANS with F_VEZA,
 // KARTON selected on its first record. Returns the table that failed, or none.

@@ -14,10 +14,18 @@ struct RegisterView {
   std::function<void(const QString&)> setTitle;  // oDlg and oNaslov
   std::function<void()> close;                   // DC_READGUIEVENT(6, GetList)
 
-  void rows() const { if (refreshRows) refreshRows(); }
-  void elements() const { if (refreshElements) refreshElements(); }
-  void title(const QString& text) const { if (setTitle) setTitle(text); }
-  void exit() const { if (close) close(); }
+  void rows() const {
+    if (refreshRows) refreshRows();
+  }
+  void elements() const {
+    if (refreshElements) refreshElements();
+  }
+  void title(const QString& text) const {
+    if (setTitle) setTitle(text);
+  }
+  void exit() const {
+    if (close) close();
+  }
 };
 
 }  // namespace kirav::registar

@@ -1,12 +1,12 @@
 #include "register/register_window.h"
 
+#include "accounts/account_window.h"
+#include "accounts/statement.h"
 #include "common/browse_window.h"
 #include "common/service_type.h"
 #include "platform/toolkit/workarea_source.h"
-#include "platform/xbase/workarea.h"
-#include "accounts/account_window.h"
-#include "accounts/statement.h"
 #include "platform/xbase/codepage.h"
+#include "platform/xbase/workarea.h"
 #include "records/child_card.h"
 #include "records/educators.h"
 #include "records/notes_card.h"
@@ -61,61 +61,75 @@ class RegisterWindow {
  private:
   void build() {
     toolkit::ElementList& GetList = window_.list();
-    toolkit::Menu& help = GetList.menuBar(QStringLiteral("oMenu")).menu(QStringLiteral("mHelp"), QStringLiteral("Help"));
+    toolkit::Menu& help = GetList.menuBar(QStringLiteral("oMenu"))
+                              .menu(QStringLiteral("mHelp"), QStringLiteral("Help"));
     help.separator();
     help.item(QStringLiteral(" Uputstvo za rad "), {}, QStringLiteral("mUputstvo"));
     help.separator();
     help.item(QStringLiteral(" Grupe po vrsti usluge "), {}, QStringLiteral("mGrupe"))
-        .withMessage(QStringLiteral("Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu"));
+        .withMessage(QStringLiteral(
+            "Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu"));
 
     naslov_ = &GetList.label(QStringLiteral("oNaslov"), Place{-0.6, 6, 0, 0}, NASLOV());
     naslov_->textFrom([] { return NASLOV(); }).font(theme_.of2);
     toolkit::BROWSER_COLOR();
-    addColumns(window_.browse(QStringLiteral("oBrowse"), Place{1.4, 0.5, ddd, 14}, "KARTON", theme_.of4));
+    addColumns(
+        window_.browse(QStringLiteral("oBrowse"), Place{1.4, 0.5, ddd, 14}, "KARTON", theme_.of4));
 
     toolkit::ToolBar& bar1 = GetList.toolBar(QStringLiteral("oBar1"), Place{16, 1, ddd, 3});
     toolkit::ToolBar& bar2 = GetList.toolBar(QStringLiteral("oBar2"), Place{19, 1, ddd, 3});
     bar1.font(theme_.of3);
     bar2.font(theme_.of3);
     const RegisterView v = view();
-    action(bar1, "bNovi", "Novi;karton", "Dodavanje novog karton u Registar kartona", [v] { CINS(v); });
+    action(bar1, "bNovi", "Novi;karton", "Dodavanje novog karton u Registar kartona",
+           [v] { CINS(v); });
     action(bar1, "bBrisi", "Briši;karton", "Brisanje izabranog kartona iz Registra kartona", [v] {
       if (!CDEL(v)) v.exit();
     });
     action(bar1, "bUpis", "Upis;u karton", "Upis podataka u izabrani karton", [v] { CTAB(v); });
-    action(bar1, "bBeleske", "Beleške;o detetu", "Tekstualne beleške o detetu - Dosije deteta", [] { BELESKE(); });
+    action(bar1, "bBeleske", "Beleške;o detetu", "Tekstualne beleške o detetu - Dosije deteta",
+           [] { BELESKE(); });
     action(bar1, "bVaspitac", "Izmena;vaspitača",
            "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta",
            [v] { records::EDIT_VASPITAC([v] { v.rows(); }); });
     action(bar1, "bTrazi", "Traži;po imenu",
-           "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu", [v] { NADJI_REC(v); });
-    action(bar1, "bJaslice", "Lista za;Jaslice", "Formiraj listu dece za JASLICE", [v] { NAPRAVI_FILTER("J", v); });
+           "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu",
+           [v] { NADJI_REC(v); });
+    action(bar1, "bJaslice", "Lista za;Jaslice", "Formiraj listu dece za JASLICE",
+           [v] { NAPRAVI_FILTER("J", v); });
     action(bar1, "bObdaniste", "Lista za;Obdanište", "Formiraj listu dece za OBDANIŠTE",
            [v] { NAPRAVI_FILTER("O", v); });
     action(bar1, "bZabaviste", "Lista za;Zabavište", "Formiraj listu dece za ZABAVIŠTE",
            [v] { NAPRAVI_FILTER("Z", v); });
-    action(bar1, "bSve", "Sve;Vrste", "Formiraj listu za svu decu, za: JASLICE, OBDANIŠTE, ZABAVIŠTE",
+    action(bar1, "bSve", "Sve;Vrste",
+           "Formiraj listu za svu decu, za: JASLICE, OBDANIŠTE, ZABAVIŠTE",
            [v] { NAPRAVI_FILTER("X", v); });
-    action(bar2, "bIndexIme", "Index;po imenu", "Formiraj listu indeksiranu (sortiranu) po prezimenu i imenu",
-           [v] { INDEX_IME(v); });
+    action(bar2, "bIndexIme", "Index;po imenu",
+           "Formiraj listu indeksiranu (sortiranu) po prezimenu i imenu", [v] { INDEX_IME(v); });
     action(bar2, "bIndexGrupa", "Index;po grupi", "Formiraj listu indeksiranu (sortiranu) po grupi",
            [v] { INDEX_GRUPA(v); });
-    action(bar2, "bIndexDatum", "Index;po datumu", "Formiraj listu indeksiranu (sortiranu) po datumu upisa",
-           [v] { INDEX_DATUM(v); });
+    action(bar2, "bIndexDatum", "Index;po datumu",
+           "Formiraj listu indeksiranu (sortiranu) po datumu upisa", [v] { INDEX_DATUM(v); });
     action(bar2, "bStampaj", "Štampaj;REGISTAR",
            "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece", {});
-    action(bar2, "bUgovor", "Štampaj;UGOVOR",
-           "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta", {});
-    action(bar2, "bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
+    action(
+        bar2, "bUgovor", "Štampaj;UGOVOR",
+        "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta",
+        {});
+    action(bar2, "bRacun", "RAČUN",
+           "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
            [this, v] { RACUN(v); });
     action(bar2, "bStampajRacun", "Štampaj;RAČUN",
-           "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
+           "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za "
+           "izabrano dete",
            [] { accounts::RACUN_STAMPA(QStringLiteral("pregled")); });
     action(bar2, "bUredi", "Uredi;podatke",
            "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA", [v] {
              if (!INDEKSIRAJ_BROWSER(v)) v.exit();
            });
-    window_.button(bar2, QStringLiteral("bHelp"), ddd / 10, QStringLiteral("Help"), [] { HELP_PROGRAMA1(); })
+    window_
+        .button(bar2, QStringLiteral("bHelp"), ddd / 10, QStringLiteral("Help"),
+                [] { HELP_PROGRAMA1(); })
         .key(Key::F1)
         .message(QStringLiteral("Help [F1]"));
     window_.exitButton(bar2, QStringLiteral("bExit"), ddd / 10, QStringLiteral("Exit"))
@@ -129,7 +143,8 @@ class RegisterWindow {
 
   void action(toolkit::ToolBar& bar, const char* name, const char* caption, const char* message,
               std::function<void()> fn) {
-    window_.button(bar, QString::fromLatin1(name), ddd / 10, QString::fromUtf8(caption), std::move(fn))
+    window_
+        .button(bar, QString::fromLatin1(name), ddd / 10, QString::fromUtf8(caption), std::move(fn))
         .message(QString::fromUtf8(message))
         .style(kActionStyle);
   }

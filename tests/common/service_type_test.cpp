@@ -1,7 +1,8 @@
 // Service-type names: code to name and name back to code on the card.
+#include "common/service_type.h"
+
 #include <gtest/gtest.h>
 
-#include "common/service_type.h"
 #include "data/store_tables.h"
 #include "support/tempdir.h"
 
@@ -12,9 +13,8 @@ TEST(ServiceType, NamesOfCodes) {
   const struct {
     const char* code;
     QString name;
-  } cases[] = {{"J", "JASLICE"},  {"O", "OBDANIŠTE"}, {"Z", "ZABAVIŠTE"}, {" ", ""},
-               {"", ""},          {"j", ""},          {"o", ""},          {"z", ""},
-               {"JA", ""},        {"X", ""}};
+  } cases[] = {{"J", "JASLICE"}, {"O", "OBDANIŠTE"}, {"Z", "ZABAVIŠTE"}, {" ", ""},  {"", ""},
+               {"j", ""},        {"o", ""},          {"z", ""},          {"JA", ""}, {"X", ""}};
   for (const auto& c : cases) {
     EXPECT_EQ(VRSTA(c.code), c.name) << c.code;
     EXPECT_EQ(VRSTA(QString::fromLatin1(c.code)), c.name) << c.code;
@@ -46,7 +46,8 @@ TEST(ServiceType, CvrstaWritesTheSelectedCard) {
   test::TempDir dir;
   xbase::Workspace& ws = xbase::workspace();
   ws.setFolder(dir.path());
-  ASSERT_EQ(xbase::Table::create(dir.file("KARTON.DBF"), data::storeTable(data::StoreTable::KARTON).fields),
+  ASSERT_EQ(xbase::Table::create(dir.file("KARTON.DBF"),
+                                 data::storeTable(data::StoreTable::KARTON).fields),
             xbase::LockResult::Ok);
   xbase::WorkArea* k = data::openStoreTable(data::StoreTable::KARTON, xbase::OpenMode::Shared);
   ASSERT_TRUE(k->appendBlank());

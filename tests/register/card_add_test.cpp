@@ -1,5 +1,7 @@
 // Adding a child card: the card, its thirteen account rows and its notes row, the questions
 // before it, and what a refused or failed append leaves.
+#include "register/card_add.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -7,7 +9,6 @@
 #include "common/program_values.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
-#include "register/card_add.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -29,9 +30,17 @@ class CardAdd : public ::testing::Test {
     test::ScriptedScreen quiet;
     EXPECT_TRUE(openRegisterTables());
   }
-  std::vector<std::string> cards() { return rowsOf(store.folder(), "KARTON", {"IME", "SIFRA", "PROCENAT", "VRSTA", "GRUPA", "DAT_UPIS"}); }
-  std::vector<std::string> accounts() { return rowsOf(store.folder(), "FINANS", {"VEZA", "MESEC", "PROCENAT", "ZADUZENJE", "DAT_ZADUZE", "VD"}); }
-  std::vector<std::string> notes() { return rowsOf(store.folder(), "DOSIJE", {"SIFRA", "NAME", "DATUM"}); }
+  std::vector<std::string> cards() {
+    return rowsOf(store.folder(), "KARTON",
+                  {"IME", "SIFRA", "PROCENAT", "VRSTA", "GRUPA", "DAT_UPIS"});
+  }
+  std::vector<std::string> accounts() {
+    return rowsOf(store.folder(), "FINANS",
+                  {"VEZA", "MESEC", "PROCENAT", "ZADUZENJE", "DAT_ZADUZE", "VD"});
+  }
+  std::vector<std::string> notes() {
+    return rowsOf(store.folder(), "DOSIJE", {"SIFRA", "NAME", "DATUM"});
+  }
 
   RegisterStore store;
   Recorder rec;
@@ -59,8 +68,10 @@ TEST_F(CardAdd, CardRowsAndNotesRowWithANewCode) {
   EXPECT_EQ(rec.elements, 2);
   EXPECT_EQ(programValues().BROJ_KARTONA, before + 2);
   EXPECT_NE(codes[0], codes[1]);
-  const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
-  for (const std::string& code : codes) EXPECT_TRUE(uuid.match(QString::fromStdString(code)).hasMatch()) << code;
+  const QRegularExpression uuid(
+      "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  for (const std::string& code : codes)
+    EXPECT_TRUE(uuid.match(QString::fromStdString(code)).hasMatch()) << code;
 
   const auto k = cards();
   ASSERT_EQ(k.size(), 3u);
@@ -68,7 +79,8 @@ TEST_F(CardAdd, CardRowsAndNotesRowWithANewCode) {
   const auto f = accounts();
   ASSERT_EQ(f.size(), 13u * 3);
   for (int i = 0; i < 2; ++i)
-    for (int m = 0; m <= 12; ++m) EXPECT_EQ(f[13 * (i + 1) + m], codes[i] + "|" + std::to_string(m) + "|0|||");
+    for (int m = 0; m <= 12; ++m)
+      EXPECT_EQ(f[13 * (i + 1) + m], codes[i] + "|" + std::to_string(m) + "|0|||");
   EXPECT_EQ(f[0].substr(0, 36), RegisterStore::code(0));  // the other child's rows are untouched
   const auto d = notes();
   ASSERT_EQ(d.size(), 3u);
@@ -85,7 +97,8 @@ TEST_F(CardAdd, CardRowsAndNotesRowWithANewCode) {
   karton.setOrder("K_IME");
 
   // Another workstation can work on the new child at once: its card and rows are not held.
-  for (const auto& [file, recno] : {std::pair{"KARTON.DBF", 3}, {"FINANS.DBF", 27}, {"FINANS.DBF", 39}, {"DOSIJE.DBF", 3}}) {
+  for (const auto& [file, recno] :
+       {std::pair{"KARTON.DBF", 3}, {"FINANS.DBF", 27}, {"FINANS.DBF", 39}, {"DOSIJE.DBF", 3}}) {
     LockHolder other({"record", store.file(file), std::to_string(recno)});
     EXPECT_TRUE(other.ready()) << file << " " << recno << ": " << other.reply();
   }
@@ -141,7 +154,8 @@ TEST_F(CardAdd, RefusedAppends) {
     const char* notice;
     const char* part;
     size_t accounts, notes;
-  } cases[] = {{"FINANS.DBF", "RAČUN", "RAČUN", 13, 1}, {"DOSIJE.DBF", "DOSIJE", "BELEŽNICA", 26, 1}};
+  } cases[] = {{"FINANS.DBF", "RAČUN", "RAČUN", 13, 1},
+               {"DOSIJE.DBF", "DOSIJE", "BELEŽNICA", 26, 1}};
   size_t cardsNow = k.size();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

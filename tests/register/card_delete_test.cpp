@@ -1,9 +1,10 @@
 // Deleting a child card: exactly that child's card, rows and notes row go, every table is
 // packed, the register's tables come back shared; a busy table or no child in view.
+#include "register/card_delete.h"
+
 #include <gtest/gtest.h>
 
 #include "common/program_values.h"
-#include "register/card_delete.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -19,7 +20,8 @@ using test::ScriptedScreen;
 
 using Recorder = test::ViewRecorder;
 
-std::vector<std::string> codesOf(const std::string& folder, const std::string& table, const std::string& field) {
+std::vector<std::string> codesOf(const std::string& folder, const std::string& table,
+                                 const std::string& field) {
   return rowsOf(folder, table, {field});
 }
 
@@ -32,7 +34,9 @@ void standOn(const std::string& code) {
 TEST(CardDelete, OnlyThatChildGoesAndEveryTableIsPacked) {
   // B has 14 rows and its code differs from C's only in the last digit; D was marked deleted
   // by another operation.
-  RegisterStore store({{"ANA", "J", "01"}, {"BOJAN", "O", "02", {}, 14}, {"CECA", "O", "02", {}, 11},
+  RegisterStore store({{"ANA", "J", "01"},
+                       {"BOJAN", "O", "02", {}, 14},
+                       {"CECA", "O", "02", {}, 11},
                        {"DRAGAN", "Z", "03", {}, 13, true}});
   Recorder rec;
   {
@@ -121,8 +125,10 @@ TEST(CardDelete, DeclinedOrRefusedChangesNothing) {
   }
   for (bool declined : {true, false}) {
     ScriptedScreen screen;
-    if (declined) screen.no();
-    else screen.yes().password("kriva");
+    if (declined)
+      screen.no();
+    else
+      screen.yes().password("kriva");
     EXPECT_TRUE(CDEL({}));
     EXPECT_EQ(screen.kinds(), declined ? "question" : "question password");
     EXPECT_EQ(xbase::workspace().current()->alias(), "KARTON");
@@ -135,7 +141,8 @@ TEST(CardDelete, DeclinedOrRefusedChangesNothing) {
 // false so that the register window closes.
 TEST(CardDelete, TableOpenElsewhere) {
   RegisterStore store({{"ANA", "J", "01"}, {"BOJAN", "O", "02"}});
-  for (const auto& [file, notice] : {std::pair{"KARTON.DBF", "KARTON"}, {"FINANS.DBF", "RAČUN"}, {"DOSIJE.DBF", "DOSIJE"}}) {
+  for (const auto& [file, notice] :
+       {std::pair{"KARTON.DBF", "KARTON"}, {"FINANS.DBF", "RAČUN"}, {"DOSIJE.DBF", "DOSIJE"}}) {
     SCOPED_TRACE(file);
     {
       ScriptedScreen quiet;

@@ -1,8 +1,9 @@
 // The name search's logic: the containment filter, the return of the taken child to the
 // register's area, the pick list's help text.
+#include "register/name_search.h"
+
 #include <gtest/gtest.h>
 
-#include "register/name_search.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/scripted_screen.h"
@@ -14,7 +15,7 @@ using test::RegisterStore;
 using test::ScriptedScreen;
 
 const std::vector<test::Child> kKids = {
-    {"MARKOVIĆ PETAR", "J", "01"}, {"PETROVIĆ JOVAN", "O", "02"}, {"DAMAR ŽIVKO", "O", "01"},
+    {"MARKOVIĆ PETAR", "J", "01"}, {"PETROVIĆ JOVAN", "O", "02"},   {"DAMAR ŽIVKO", "O", "01"},
     {"ŠARIĆ MARKO", "Z", "03"},    {"ANA MARIJA ĐURIĆ", "J", "01"}, {"čokić mara", "O", "02"},
 };
 
@@ -48,7 +49,9 @@ TEST(NameSearch, ContainsTheWordInAnyCase) {
       {"xyz", {}},
       {"ЖИВКО", {}},  // not a CP1250 text: nothing, and no '?' matching
       {"?", {}},
-      {"", {"MARKOVIĆ PETAR", "PETROVIĆ JOVAN", "DAMAR ŽIVKO", "ŠARIĆ MARKO", "ANA MARIJA ĐURIĆ", "čokić mara"}},
+      {"",
+       {"MARKOVIĆ PETAR", "PETROVIĆ JOVAN", "DAMAR ŽIVKO", "ŠARIĆ MARKO", "ANA MARIJA ĐURIĆ",
+        "čokić mara"}},
       {"\" .OR. .T. .OR. \"", {}},  // only ever data
   };
   for (const auto& c : cases) EXPECT_EQ(matches(c.word), c.names) << c.word.toStdString();

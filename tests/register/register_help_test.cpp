@@ -1,10 +1,11 @@
 // The register's help text: its lines, its bytes, and the viewer it opens.
+#include "register/register_help.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QPlainTextEdit>
 
-#include "register/register_help.h"
 #include "support/scripted_screen.h"
 
 namespace kirav::registar {
@@ -20,10 +21,10 @@ TEST(RegisterHelp, LinesAndLayout) {
   EXPECT_EQ(lines[lines.size() - 2], "");
   EXPECT_NE(lines[lines.size() - 3], "");
   const QStringList headings = {
-      "[Novi karton]",        "[Briši karton]",       "[Upis u karton]",      "[Beleške o detetu]",
-      "[Izmena vaspitača]",   "[Traži po imenu]",     "[Lista za Jaslice]",   "[Lista za Obdanište]",
-      "[Lista za Zabavište]", "[Lista za sve vrste]", "[index po imenu]",     "[index po grupi]",
-      "[Index po datumu]",    "[Štampaj REGISTAR]",   "[Štampaj UGOVOR]",     "[RAČUN]",
+      "[Novi karton]",        "[Briši karton]",       "[Upis u karton]",    "[Beleške o detetu]",
+      "[Izmena vaspitača]",   "[Traži po imenu]",     "[Lista za Jaslice]", "[Lista za Obdanište]",
+      "[Lista za Zabavište]", "[Lista za sve vrste]", "[index po imenu]",   "[index po grupi]",
+      "[Index po datumu]",    "[Štampaj REGISTAR]",   "[Štampaj UGOVOR]",   "[RAČUN]",
       "[Štampaj RAČUN]",      "[Uredi podatke]"};
   QStringList found;
   int rules = 0;
@@ -36,8 +37,8 @@ TEST(RegisterHelp, LinesAndLayout) {
       found << l.mid(2);
       EXPECT_EQ(lines[i + 1], "") << l.toStdString();  // heading, empty line, body
       // One empty line before a section, two before these five.
-      const bool two = QStringList{"[Beleške o detetu]", "[Izmena vaspitača]", "[Traži po imenu]", "[RAČUN]",
-                                   "[Štampaj RAČUN]"}
+      const bool two = QStringList{"[Beleške o detetu]", "[Izmena vaspitača]", "[Traži po imenu]",
+                                   "[RAČUN]", "[Štampaj RAČUN]"}
                            .contains(l.mid(2));
       if (found.size() > 1 && l.mid(2) != "[Uredi podatke]") {
         EXPECT_EQ(lines[i - 1], "");
@@ -67,10 +68,11 @@ TEST(RegisterHelp, LinesAndLayout) {
   for (const char* passage :
        {"sa stavkom za preneto stanje", "i sa 12 stavki za 12 meseci tekuće poslovne godine.",
         "Trajno iz registra kartona briše (uklanja) KARTON i njegovu BELEŽNICU i RAČUN.",
-        "JASLICE, OBDANIŠTE ili ZABAVIŠTE", "od 01 do 99", "bilo koju reč koja se sadrži u prezimenu i imenu",
-        "po abecednom redu imena", "spiskom dece iz JASLICA", "spiskom dece iz OBDANIŠTA",
-        "spiskom dece iz ZABAVIŠTA", "sortiranim po GRUPI", "sortiranim po DATUMU UPISA",
-        "USTANOVA-DETE-RODITELJ", "račun sa fiksnih 13 stavki:", "Lista dužnika",
+        "JASLICE, OBDANIŠTE ili ZABAVIŠTE", "od 01 do 99",
+        "bilo koju reč koja se sadrži u prezimenu i imenu", "po abecednom redu imena",
+        "spiskom dece iz JASLICA", "spiskom dece iz OBDANIŠTA", "spiskom dece iz ZABAVIŠTA",
+        "sortiranim po GRUPI", "sortiranim po DATUMU UPISA", "USTANOVA-DETE-RODITELJ",
+        "račun sa fiksnih 13 stavki:", "Lista dužnika",
         "Ova operacija vrši ponovno uređenje podataka REGISTRA, BELEŽNICE i RAČUNA.",
         "ZADNJE ARHIVE PODATAKA", "       Documents\n", "      File not found\n"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(passage))) << passage;

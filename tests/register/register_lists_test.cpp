@@ -1,9 +1,10 @@
 // The register's list: the three orders, the service-type filter with its count, and the
 // index repair that reopens the tables.
+#include "register/register_lists.h"
+
 #include <gtest/gtest.h>
 
 #include "register/card_add.h"
-#include "register/register_lists.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -33,10 +34,18 @@ QString current() { return test::text(xbase::workspace().area("KARTON")->getText
 
 // Twelve children, five of them in kindergarten; blank names, Serbian letters and empty dates.
 const std::vector<Child> kKids = {
-    {"ZORAN", "O", "02", "20240901"}, {"ANA", "J", "01", "20230115"},   {"ĆIRA", "O", "01", ""},
-    {"ŠANA", "Z", "03", "20220301"},  {"", "Z", "01", "20250101"},      {"ŽARKO", "O", "01", "20240101"},
-    {"BOJAN", "J", "02", ""},         {"ČEDA", "O", "03", "20210601"},  {"ĐORĐE", "Z", "02", "20240901"},
-    {"MARA", "J", "01", "20200101"},  {"NIKOLA", "O", "01", "20230901", 13, true}, {"VERA", " ", "  ", ""},
+    {"ZORAN", "O", "02", "20240901"},
+    {"ANA", "J", "01", "20230115"},
+    {"ĆIRA", "O", "01", ""},
+    {"ŠANA", "Z", "03", "20220301"},
+    {"", "Z", "01", "20250101"},
+    {"ŽARKO", "O", "01", "20240101"},
+    {"BOJAN", "J", "02", ""},
+    {"ČEDA", "O", "03", "20210601"},
+    {"ĐORĐE", "Z", "02", "20240901"},
+    {"MARA", "J", "01", "20200101"},
+    {"NIKOLA", "O", "01", "20230901", 13, true},
+    {"VERA", " ", "  ", ""},
 };
 
 class RegisterLists : public ::testing::Test {
@@ -51,15 +60,21 @@ class RegisterLists : public ::testing::Test {
 
 TEST_F(RegisterLists, OrdersAsTheEngineSortsThem) {
   // Byte order of code page 1250: blanks first, Š Ž Ć Č Đ after Z; empty dates first.
-  EXPECT_EQ(inView(), (QStringList{"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO",
-                                   "ĆIRA", "ČEDA", "ĐORĐE"}));
+  EXPECT_EQ(inView(), (QStringList{"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA",
+                                   "ŽARKO", "ĆIRA", "ČEDA", "ĐORĐE"}));
   const struct {
     void (*order)(const RegisterView&);
     QStringList names;
   } cases[] = {
-      {INDEX_GRUPA, {"VERA", "ANA", "MARA", "BOJAN", "ĆIRA", "ŽARKO", "NIKOLA", "ZORAN", "ČEDA", "", "ĐORĐE", "ŠANA"}},
-      {INDEX_DATUM, {"ĆIRA", "BOJAN", "VERA", "MARA", "ČEDA", "ŠANA", "ANA", "NIKOLA", "ŽARKO", "ZORAN", "ĐORĐE", ""}},
-      {INDEX_IME, {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA", "ĐORĐE"}},
+      {INDEX_GRUPA,
+       {"VERA", "ANA", "MARA", "BOJAN", "ĆIRA", "ŽARKO", "NIKOLA", "ZORAN", "ČEDA", "", "ĐORĐE",
+        "ŠANA"}},
+      {INDEX_DATUM,
+       {"ĆIRA", "BOJAN", "VERA", "MARA", "ČEDA", "ŠANA", "ANA", "NIKOLA", "ŽARKO", "ZORAN", "ĐORĐE",
+        ""}},
+      {INDEX_IME,
+       {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA",
+        "ĐORĐE"}},
   };
   for (const auto& c : cases) {
     xbase::workspace().area("KARTON")->goBottom();
@@ -77,12 +92,20 @@ TEST_F(RegisterLists, ServiceTypeFilterWithItsCount) {
     QStringList names;
     long count;
   } cases[] = {
-      {"O", {"NIKOLA", "ZORAN", "ŽARKO", "ĆIRA", "ČEDA"}, 5},  // the marked card is listed and counted
+      {"O",
+       {"NIKOLA", "ZORAN", "ŽARKO", "ĆIRA", "ČEDA"},
+       5},  // the marked card is listed and counted
       {"O", {"NIKOLA", "ZORAN", "ŽARKO", "ĆIRA", "ČEDA"}, 5},  // twice: the same
       {"J", {"ANA", "BOJAN", "MARA"}, 3},
       {"Z", {"", "ŠANA", "ĐORĐE"}, 3},
-      {"X", {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA", "ĐORĐE"}, 12},
-      {"o", {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA", "ĐORĐE"}, 12},
+      {"X",
+       {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA",
+        "ĐORĐE"},
+       12},
+      {"o",
+       {"", "ANA", "BOJAN", "MARA", "NIKOLA", "VERA", "ZORAN", "ŠANA", "ŽARKO", "ĆIRA", "ČEDA",
+        "ĐORĐE"},
+       12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -127,7 +150,8 @@ TEST_F(RegisterLists, EveryOrderStaysCurrent) {
     CINS(rec.view());
   }
   xbase::WorkArea& k = *xbase::workspace().area("KARTON");
-  ASSERT_TRUE(k.locate([](const xbase::WorkArea& a) { return test::text(a.getText("IME")) == "ZORAN"; }));
+  ASSERT_TRUE(
+      k.locate([](const xbase::WorkArea& a) { return test::text(a.getText("IME")) == "ZORAN"; }));
   ASSERT_TRUE(k.lockRecord());
   k.putText("IME", test::bytes("ALEKSA"));
   k.commit();

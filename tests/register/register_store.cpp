@@ -53,7 +53,8 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS}) {
     WorkArea* a = t == StoreTable::KARTON ? k : f;
     a->commit();
-    for (const data::IndexDef& ix : data::storeTable(t).indexes) a->createIndex(ix.name, ix.expression);
+    for (const data::IndexDef& ix : data::storeTable(t).indexes)
+      a->createIndex(ix.name, ix.expression);
   }
   ws.closeAll();
 
@@ -61,7 +62,8 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
   qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
   xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  files::setDataLocation(
+      {QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kPassword));
 }
 

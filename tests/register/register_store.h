@@ -3,10 +3,9 @@
 // files, filled with the given children (each with its account rows and notes row), the
 // program's workspace pointed at it and the operator password of level 1 set to kPassword.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
-
-#include <QStringList>
 
 #include "platform/xbase/workarea.h"
 #include "register/register_view.h"
@@ -18,8 +17,8 @@ inline const QString kPassword = QStringLiteral("lozinka-1");
 
 struct Child {
   QString name;
-  std::string type;   // VRSTA
-  std::string group;  // GRUPA
+  std::string type;           // VRSTA
+  std::string group;          // GRUPA
   std::string enrolled = {};  // DAT_UPIS "YYYYMMDD" or "" (empty date)
   int rows = 13;              // account rows, months 0 upwards
   bool deleted = false;       // the card marked deleted

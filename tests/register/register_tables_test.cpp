@@ -1,8 +1,9 @@
 // Opening the register's tables: shared for the window, exclusive for a deletion, and the title.
+#include "register/register_tables.h"
+
 #include <gtest/gtest.h>
 
 #include "common/program_values.h"
-#include "register/register_tables.h"
 #include "register_store.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -15,10 +16,10 @@ using test::LockHolder;
 using test::RegisterStore;
 using test::ScriptedScreen;
 
-
 TEST(RegisterTables, OpenSharedWithOrdersAndTitle) {
   std::vector<Child> kids;
-  for (int i = 0; i < 10; ++i) kids.push_back({QStringLiteral("DETE %1").arg(9 - i), "O", "01", {}, 13, i < 2});
+  for (int i = 0; i < 10; ++i)
+    kids.push_back({QStringLiteral("DETE %1").arg(9 - i), "O", "01", {}, 13, i < 2});
   RegisterStore store(kids);
   ScriptedScreen screen;
   xbase::Workspace& ws = xbase::workspace();
@@ -69,7 +70,8 @@ TEST(RegisterTables, ExclusiveSetForDeletion) {
     ScriptedScreen screen;
     ASSERT_TRUE(DBFEXCLUSIVE());
     EXPECT_EQ(screen.kinds(), "");
-    for (const char* alias : {"KARTON", "FINANS", "DOSIJE"}) EXPECT_TRUE(ws.area(alias)->exclusive()) << alias;
+    for (const char* alias : {"KARTON", "FINANS", "DOSIJE"})
+      EXPECT_TRUE(ws.area(alias)->exclusive()) << alias;
     EXPECT_EQ(ws.current()->alias(), "KARTON");
     EXPECT_EQ(programValues().BROJ_KARTONA, 2);
     ws.closeAll();

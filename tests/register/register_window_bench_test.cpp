@@ -21,10 +21,14 @@ TEST(RegisterWindowBench, DISABLED_At100000Children) {
   std::vector<test::Child> kids;
   kids.reserve(n);
   for (int i = 0; i < n; ++i)
-    kids.push_back({QStringLiteral("DETE %1 %2").arg((i * 7919) % n).arg(i), types[i % 3],
-                    QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).toStdString(),
-                    i % 20 ? "2025" + QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).toStdString() + "15" : "",
-                    13, false, true});
+    kids.push_back(
+        {QStringLiteral("DETE %1 %2").arg((i * 7919) % n).arg(i), types[i % 3],
+         QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).toStdString(),
+         i % 20 ? "2025" +
+                      QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).toStdString() +
+                      "15"
+                : "",
+         13, false, true});
   test::RegisterStore store(kids);
   test::ScriptedScreen screen;
   QElapsedTimer clock;
@@ -38,8 +42,8 @@ TEST(RegisterWindowBench, DISABLED_At100000Children) {
       const char* button;
       int rows;
     } steps[] = {{"order_K_GRUPA", "bIndexGrupa", n}, {"order_K_UPIS", "bIndexDatum", n},
-                 {"filter_O", "bObdaniste", n / 3}, {"order_K_IME_filtered", "bIndexIme", n / 3},
-                 {"filter_all", "bSve", n},          {"order_K_IME", "bIndexIme", n}};
+                 {"filter_O", "bObdaniste", n / 3},   {"order_K_IME_filtered", "bIndexIme", n / 3},
+                 {"filter_all", "bSve", n},           {"order_K_IME", "bIndexIme", n}};
     for (const auto& s : steps) {
       clock.restart();
       d.press(s.button);

@@ -1,5 +1,7 @@
 // The register window driven offscreen: what it shows, its buttons and keys, the filter and
 // order buttons, adding, deleting and searching through it, and how it closes.
+#include "register/register_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -7,7 +9,6 @@
 
 #include "platform/toolkit/driver.h"
 #include "register/name_search.h"
-#include "register/register_window.h"
 #include "register_store.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -23,9 +24,13 @@ using toolkit::Driver;
 using toolkit::Key;
 
 const std::vector<Child> kKids = {
-    {"ZORAN", "O", "02", "20240901"}, {"ANA", "J", "01", "20230115"},  {"ĆIRA", "O", "01"},
-    {"ŠANA", "Z", "03", "20220301"},  {"MARKO", "X", "01", "20250101", 13, true},
-    {"MARA", "J", "01", "20200101"},  {"DAMAR", "O", "03", "20210601", 13, true},
+    {"ZORAN", "O", "02", "20240901"},
+    {"ANA", "J", "01", "20230115"},
+    {"ĆIRA", "O", "01"},
+    {"ŠANA", "Z", "03", "20220301"},
+    {"MARKO", "X", "01", "20250101", 13, true},
+    {"MARA", "J", "01", "20200101"},
+    {"DAMAR", "O", "03", "20210601", 13, true},
 };
 
 QStringList column(Driver& d, int col = 0) {
@@ -51,7 +56,8 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
   runRegister(screen, [&](Driver& d) {
     EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 7 )");  // deleted cards count
     EXPECT_EQ(column(d), (QStringList{"ANA", "DAMAR", "MARA", "MARKO", "ZORAN", "ŠANA", "ĆIRA"}));
-    EXPECT_EQ(column(d, 2), (QStringList{"JASLICE", "OBDANIŠTE", "JASLICE", "", "OBDANIŠTE", "ZABAVIŠTE", "OBDANIŠTE"}));
+    EXPECT_EQ(column(d, 2), (QStringList{"JASLICE", "OBDANIŠTE", "JASLICE", "", "OBDANIŠTE",
+                                         "ZABAVIŠTE", "OBDANIŠTE"}));
     EXPECT_EQ(d.cell("oBrowse", 0, 1), "15.01.2023");
     EXPECT_EQ(d.cell("oBrowse", 6, 1).trimmed(), ".  .");  // an empty date
     EXPECT_EQ(d.cell("oBrowse", 0, 10).trimmed(), "ANA");
@@ -67,20 +73,30 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
         {"bBrisi", "Briši\nkarton", "Brisanje izabranog kartona iz Registra kartona"},
         {"bUpis", "Upis\nu karton", "Upis podataka u izabrani karton"},
         {"bBeleske", "Beleške\no detetu", "Tekstualne beleške o detetu - Dosije deteta"},
-        {"bVaspitac", "Izmena\nvaspitača", "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta"},
-        {"bTrazi", "Traži\npo imenu", "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu"},
+        {"bVaspitac", "Izmena\nvaspitača",
+         "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta"},
+        {"bTrazi", "Traži\npo imenu",
+         "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu"},
         {"bJaslice", "Lista za\nJaslice", "Formiraj listu dece za JASLICE"},
         {"bObdaniste", "Lista za\nObdanište", "Formiraj listu dece za OBDANIŠTE"},
         {"bZabaviste", "Lista za\nZabavište", "Formiraj listu dece za ZABAVIŠTE"},
         {"bSve", "Sve\nVrste", "Formiraj listu za svu decu, za: JASLICE, OBDANIŠTE, ZABAVIŠTE"},
-        {"bIndexIme", "Index\npo imenu", "Formiraj listu indeksiranu (sortiranu) po prezimenu i imenu"},
+        {"bIndexIme", "Index\npo imenu",
+         "Formiraj listu indeksiranu (sortiranu) po prezimenu i imenu"},
         {"bIndexGrupa", "Index\npo grupi", "Formiraj listu indeksiranu (sortiranu) po grupi"},
-        {"bIndexDatum", "Index\npo datumu", "Formiraj listu indeksiranu (sortiranu) po datumu upisa"},
-        {"bStampaj", "Štampaj\nREGISTAR", "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece"},
-        {"bUgovor", "Štampaj\nUGOVOR", "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta"},
-        {"bRacun", "RAČUN", "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
-        {"bStampajRacun", "Štampaj\nRAČUN", "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
-        {"bUredi", "Uredi\npodatke", "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA"},
+        {"bIndexDatum", "Index\npo datumu",
+         "Formiraj listu indeksiranu (sortiranu) po datumu upisa"},
+        {"bStampaj", "Štampaj\nREGISTAR",
+         "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece"},
+        {"bUgovor", "Štampaj\nUGOVOR",
+         "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta"},
+        {"bRacun", "RAČUN",
+         "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete"},
+        {"bStampajRacun", "Štampaj\nRAČUN",
+         "Štampaj RAČUN: Štampa se Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano "
+         "dete"},
+        {"bUredi", "Uredi\npodatke",
+         "Uredi podatke: rekonstrukcija Baze podataka REGISTRA kartona i RAČUNA"},
         {"bHelp", "Help", "Help [F1]"},
         {"bExit", "Exit", "Izlaz [Esc]"},
     };
@@ -367,7 +383,8 @@ TEST(RegisterWindow, NameSearch) {
   });
   REGISTAR_BROWSER();
   EXPECT_EQ(screen.kinds(),
-            "window:dialog entry busy-on busy-off window:dialog help entry busy-on busy-off window:dialog "
+            "window:dialog entry busy-on busy-off window:dialog help entry busy-on busy-off "
+            "window:dialog "
             "entry busy-on busy-off window:dialog error");
   EXPECT_EQ(screen.calls()[4].title, "LISTA IMENA");
   EXPECT_EQ(screen.calls().back().text, "Greška u podacima");
