@@ -21,12 +21,7 @@ using test::RegisterStore;
 using test::rowsOf;
 using test::ScriptedScreen;
 
-struct Recorder {
-  int rows = 0, elements = 0;
-  RegisterView view() {
-    return {[this] { ++rows; }, [this] { ++elements; }, {}, {}};
-  }
-};
+using Recorder = test::ViewRecorder;
 
 class CardAdd : public ::testing::Test {
  protected:

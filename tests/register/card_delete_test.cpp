@@ -17,10 +17,7 @@ using test::RegisterStore;
 using test::rowsOf;
 using test::ScriptedScreen;
 
-struct Recorder {
-  int rows = 0, elements = 0;
-  RegisterView view() { return {[this] { ++rows; }, [this] { ++elements; }, {}, {}}; }
-};
+using Recorder = test::ViewRecorder;
 
 std::vector<std::string> codesOf(const std::string& folder, const std::string& table, const std::string& field) {
   return rowsOf(folder, table, {field});

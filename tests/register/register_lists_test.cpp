@@ -17,15 +17,7 @@ using test::LockHolder;
 using test::RegisterStore;
 using test::ScriptedScreen;
 
-// What the register asked of its window.
-struct Recorder {
-  int rows = 0, elements = 0, closed = 0;
-  QStringList titles;
-  RegisterView view() {
-    return {[this] { ++rows; }, [this] { ++elements; }, [this](const QString& t) { titles << t; },
-            [this] { ++closed; }};
-  }
-};
+using Recorder = test::ViewRecorder;
 
 // The names in view, in the area's order and under its filter; the area stays where it was.
 QStringList inView() {

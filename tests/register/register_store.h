@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
+
 #include "platform/xbase/workarea.h"
+#include "register/register_view.h"
 #include "support/tempdir.h"
 
 namespace kirav::test {
@@ -35,6 +38,16 @@ class RegisterStore {
 
  private:
   TempDir dir_;
+};
+
+// What the register's operations asked of their window.
+struct ViewRecorder {
+  int rows = 0, elements = 0, closed = 0;
+  QStringList titles;
+  registar::RegisterView view() {
+    return {[this] { ++rows; }, [this] { ++elements; }, [this](const QString& t) { titles << t; },
+            [this] { ++closed; }};
+  }
 };
 
 // Every record of a table, read through a workspace of its own (shared): the raw value of each

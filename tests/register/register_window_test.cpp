@@ -268,6 +268,40 @@ TEST(RegisterWindow, CardFormAndAccountOfTheCurrentChild) {
   EXPECT_FALSE(accountHeading.isEmpty());
 }
 
+// The register's theme is shared, not copied: once the row form has replaced of3, an account
+// window opened again from the same register gets the replacement; a new register starts over.
+TEST(RegisterWindow, ThemeSharedWithTheAccountWindow) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  std::vector<int> sizes;
+  const auto account = [&](bool rowForm) {
+    screen.drive([&, rowForm](QDialog& dlg) {
+      Driver d(&dlg);
+      sizes.push_back(d.widget("poruka")->font().pointSize());
+      if (rowForm) d.key(Key::Tab);
+      d.key(Key::Esc);
+    });
+    if (rowForm) screen.drive([](QDialog& form) { Driver(&form).key(Key::Esc); });
+  };
+  for (int run = 0; run < 2; ++run) {
+    screen.drive([](QDialog& dlg) {
+      Driver d(&dlg);
+      d.press("bRacun");
+      d.press("bRacun");
+      d.key(Key::Esc);
+    });
+    account(true);
+    account(false);
+    REGISTAR_BROWSER();
+  }
+  EXPECT_TRUE(screen.scriptDone());
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_EQ(sizes[1], 11);
+  EXPECT_NE(sizes[0], 11);
+  EXPECT_EQ(sizes[2], sizes[0]);
+  EXPECT_EQ(sizes[3], 11);
+}
+
 TEST(RegisterWindow, HelpOnF1) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
