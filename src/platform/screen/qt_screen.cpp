@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,19 @@ namespace {
 // The widgets of the busy indicator and the progress bar are painted without an event loop of
 // their own; user input waits until the work is done.
 void paintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The indicator and the progress bar stand in the middle of the window they are about (the
+// screen's middle when there is none), not in a corner where nobody looks.
+void placeCentred(QWidget* w) {
+  w->adjustSize();
+  QRect area;
+  if (QWidget* owner = dialogParent()) area = owner->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (!area.isValid()) return;
+  QRect r(QPoint(), w->size());
+  r.moveCenter(area.center());
+  w->move(r.topLeft());
+}
 
 QPushButton* addButton(QDialogButtonBox* buttons, const QString& caption, const QString& name,
                        QDialogButtonBox::ButtonRole role) {
@@ -286,8 +302,11 @@ void QtScreen::busyOn(const QString& caption) {
   ++busyDepth_;
   waitCursor(true);
   if (!busy_) {
-    busy_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                                   Qt::WindowStaysOnTopHint);
+    auto* frame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+    busy_.reset(frame);
     busy_->setObjectName(QStringLiteral("busy"));
     auto* layout = new QHBoxLayout(busy_.get());
     busyLabel_ = new QLabel(busy_.get());
@@ -296,7 +315,7 @@ void QtScreen::busyOn(const QString& caption) {
     layout->addWidget(busyLabel_);
   }
   busyLabel_->setText(caption.isEmpty() ? QStringLiteral("Sačekajte...") : caption);
-  busy_->adjustSize();
+  placeCentred(busy_.get());
   busy_->show();
   paintNow();
 }
@@ -325,6 +344,7 @@ void QtScreen::progressOpen(long long total) {
   progressBar_->setMinimumWidth(320);
   layout->addWidget(progressLabel_);
   layout->addWidget(progressBar_);
+  placeCentred(progress_.get());
   progress_->show();
   paintNow();
 }
