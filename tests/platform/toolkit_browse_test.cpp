@@ -236,11 +236,15 @@ TEST(ToolkitBrowse, ARowThatCannotBeReadShowsAPlaceholderReportedOnce) {
   ScriptedScreen screen;
   Fixture f(OpenMode::Shared, false);
   f.run(screen, [&](Driver& d) {
+    d.pick("oBrowse", 2);
+    ASSERT_EQ(f.a->recNo(), 3u);
     faults::failOn(faults::Op::Read, "DECA.DBF");
     f.browse().refreshCurrent();
     EXPECT_EQ(d.cell("oBrowse", 0, 0), "###");
     EXPECT_EQ(d.cell("oBrowse", 1, 0), "###");
     faults::clear();
+    // The rows it could not read did not take the current record away from the cursor's.
+    EXPECT_EQ(f.a->recNo(), 3u);
     QCoreApplication::processEvents();
   });
   faults::clear();
