@@ -208,6 +208,30 @@ TEST(WorkCopy, HeldRowWritesNothingAndKeepsTheEdits) {
   EXPECT_FALSE(sys::exists(work));
 }
 
+// The other workstation lets go while the first notice is up: the next attempt takes the row.
+TEST(WorkCopy, RowReleasedAtTheFirstNotice) {
+  struct ReleaseAtNotice : ScriptedScreen {
+    LockHolder* holder = nullptr;
+    void box(screen::BoxKind kind, const QString& text, const QString& title) override {
+      ScriptedScreen::box(kind, text, title);
+      if (holder) holder->release();
+    }
+  };
+  TwoChildren f;
+  AccountSession session;
+  ReleaseAtNotice screen;
+  ASSERT_TRUE(session.open(f.a));
+  racun().goTo(13);
+  racun().putNumber("UPLATA", 1300);
+  LockHolder holder({"record", f.store.file("FINANS.DBF"), "6"});
+  ASSERT_TRUE(holder.ready());
+  screen.holder = &holder;
+  EXPECT_TRUE(session.close());
+  EXPECT_EQ(screen.kinds(), "table-busy");
+  EXPECT_EQ(screen.calls().at(0).text, "UPIS RAČUNA U ARHIVU: POKUŠAJ 1");
+  EXPECT_EQ(f.store.finansNumber(13, "UPLATA"), 1300);
+}
+
 TEST(WorkCopy, LeavingWithoutWritingDropsTheEditsOnPurpose) {
   TwoChildren f;
   const std::string before = finansBytes(f.store);
