@@ -303,6 +303,61 @@ TEST_F(Frame, InstitutionLinesAreTrimmedIntoTheTitleAndEmptyWhenSistemIsHeld) {
   EXPECT_EQ(screen.kinds(), "information window:dialog");
 }
 
+// A SISTEM the program cannot read is reported once, by the data check; the institution
+// lines are then empty without a further message.
+TEST_F(Frame, UnreadableSistemIsReportedOnceAndGivesEmptyLines) {
+  years::__DB_PUT();
+  ASSERT_EQ(xbase::Table::create(yearFile(2001, "SISTEM.DBF"), {{"FIRMA1", 'C', 10, 0, 0}}),
+            xbase::LockResult::Ok);
+  restart();
+  ScriptedScreen screen;
+  QString title;
+  screen.drive([&](QDialog& d) {
+    title = d.windowTitle();
+    Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
+  });
+  runProcess({});
+  ASSERT_EQ(screen.callsOf("error").size(), 1u);
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains(QString::fromStdString(yearFile(2001, "SISTEM.DBF"))));
+  EXPECT_EQ(title, QStringLiteral("LOC | ver.1.00 |  |  | 2001"));
+}
+
+// Without a business-year folder there is nowhere to work: one error box names the folder and
+// the program ends; no table is made in the working folder instead.
+TEST_F(Frame, BusinessYearFolderThatCannotBeMadeEndsTheProgram) {
+  test::TempDir cwd;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(cwd.path())));
+  faults::failOn(faults::Op::Mkdir, program.path() + "/FIRME", EACCES);
+  ScriptedScreen screen;
+  EXPECT_EQ(runProcess({}), 1);
+  faults::clear();
+  QDir::setCurrent(before);
+  EXPECT_EQ(screen.kinds(), "error");
+  EXPECT_TRUE(screen.calls()[0].text.contains(QString::fromStdString(program.path() + "/FIRME")))
+      << screen.calls()[0].text.toStdString();
+  EXPECT_EQ(ends, std::vector<int>{1});
+  EXPECT_TRUE(QDir(QString::fromStdString(cwd.path())).entryList(QDir::Files).isEmpty());
+
+  // A year chosen later whose folder cannot be made: one box, and the run goes on in the year
+  // it had.
+  restart();
+  faults::failOn(faults::Op::Mkdir, "/FIRMA-01/2030", EACCES);
+  ScriptedScreen change;
+  QString title;
+  change.drive([](QDialog& d) { Driver(&d).choose(QStringLiteral("PROMENI_GODINU")); })
+      .enter(QStringLiteral("2030"))
+      .drive([&](QDialog& d) {
+        title = d.windowTitle();
+        Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
+      });
+  runProcess({});
+  faults::clear();
+  EXPECT_EQ(change.callsOf("error").size(), 1u);
+  EXPECT_EQ(title, QStringLiteral("LOC | ver.1.00 |  |  | 2001"));
+  EXPECT_EQ(programValues().DB_adresa.right(4), QStringLiteral("2001"));
+}
+
 TEST_F(Frame, YearChangeRestartsTheRunInTheNewYearAndIsKeptForTheUser) {
   ScriptedScreen screen;
   QString secondTitle;
