@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <map>
 
 #include "app/main_window.h"
 #include "app/program_run.h"
@@ -113,9 +114,13 @@ TEST_F(Frame, FirstStartMakesYear2001AndShowsTheMainWindowWithItsFullMenu) {
   QStringList captions;
   QSize background;
   bool icon = false;
+  std::map<QString, std::vector<int>> separatorHeights;
   screen.drive([&](QDialog& d) {
     title = d.windowTitle();
     captions = menuCaptions(d);
+    for (QMenu* m : d.findChildren<QMenu*>())
+      for (QAction* a : m->actions())
+        if (a->isSeparator()) separatorHeights[m->objectName()].push_back(m->actionGeometry(a).height());
     background = toolkit::pictureResource(1000).size();
     icon = !d.windowIcon().isNull();
     Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
@@ -145,6 +150,11 @@ TEST_F(Frame, FirstStartMakesYear2001AndShowsTheMainWindowWithItsFullMenu) {
       "[Help]", " Knjiga programa", "-", " O programu", " Podaci o autoru",
       "[Exit]"};
   EXPECT_EQ(captions, want);
+  // Every separator of the definition is drawn, the first and last of a drop-down included.
+  for (const auto& [menu, lines] : separatorHeights) {
+    SCOPED_TRACE(menu.toStdString());
+    for (int h : lines) EXPECT_GT(h, 0);
+  }
 
   QStringList texts;
   for (const auto& c : screen.calls()) texts << c.kind + ":" + c.text;
