@@ -345,7 +345,8 @@ bool ListDialog::commitEntry(EntryState& s) {
   if (typed == s.shown) return true;
   Value v;
   QString why;
-  if (!parseEntry(s.spec->binding->type(), typed, &v, &why)) {
+  if (!parseEntry(s.spec->binding->type(), typed, &v, &why) ||
+      !(why = s.spec->binding->refusal(v)).isEmpty()) {
     showMessage(why);
     showRefusal(why);
     return false;
