@@ -1,12 +1,12 @@
 #include "register/name_search.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include "common/browse_window.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/entries.h"
 #include "platform/maker/names.h"
+#include "platform/screen/qt_screen.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/codepage.h"
@@ -91,7 +91,9 @@ class PickList {
     toolkit::BROWSER_COLOR();
     build();
     toolkit::DialogOptions options{.title = QStringLiteral("LISTA IMENA")};
-    if (QWidget* app = QApplication::activeWindow())
+    // The application window is the running modal window (the register), not whichever
+    // window the system last activated: without that the list opens wherever the system puts it.
+    if (QWidget* app = screen::dialogParent())
       options.position = toolkit::GOREDESNOPOS(QSize(345, 354), app->size(), app->pos());
     window_.run(options);
     return sifra_artikla_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/scripted_screen.h"
@@ -95,6 +97,25 @@ TEST(NameSearch, GoToTheTakenChild) {
   EXPECT_EQ(k.recNo(), here);
   EXPECT_TRUE(goToChild(k, RegisterStore::code(5), here));
   EXPECT_EQ(k.recNo(), 6u);
+}
+
+// The pick list opens at the top right of the running modal window (the register), also when
+// the system has activated no window.
+TEST(NameSearch, PickListAtTheTopRightOfTheRegister) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  QDialog registar;
+  registar.setWindowModality(Qt::ApplicationModal);
+  registar.setGeometry(100, 50, 900, 600);
+  registar.show();
+  ASSERT_TRUE(openRegisterTables());
+  screen.drive([&](QDialog& list) {
+    EXPECT_EQ(list.pos(), QPoint(registar.x() + registar.width() - 345, registar.y()));
+    list.reject();
+  });
+  SELEKCIJA_SPISAK("mar", "DEONAZIVA", "KARTON.DBF");
+  EXPECT_EQ(screen.kinds(), "busy-on busy-off window:dialog");
+  closeRegisterTables();
 }
 
 TEST(NameSearch, HelpBox) {
