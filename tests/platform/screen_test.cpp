@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/screen/entry.h"
 #include "platform/screen/qt_screen.h"
@@ -323,6 +324,37 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   EXPECT_EQ(topLevel("busy"), nullptr);
   qt.busyOff({});  // one off too many changes nothing
   qt.beep(300);
+}
+
+// The busy indicator and the progress window are on screen and painted, over the program's
+// window, when the call returns: the work that follows keeps the event loop from showing them.
+TEST(QtScreen, BusyAndProgressAreShownOverTheProgramWindowBeforeTheWorkStarts) {
+  QWidget program;
+  program.setGeometry(400, 300, 640, 480);
+  program.show();
+  program.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &program);
+  screen::QtScreen qt;
+  const auto check = [&](const char* name) {
+    SCOPED_TRACE(name);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) shown = w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->windowHandle()->isExposed());
+    EXPECT_TRUE(program.frameGeometry().contains(shown->frameGeometry().center()))
+        << shown->frameGeometry().center().x() << "," << shown->frameGeometry().center().y();
+  };
+  qt.busyOn(QStringLiteral("INDEKSIRANJE"));
+  check("busy");
+  qt.busyOff({});
+  // The offscreen platform activates every window it shows: the program's window again.
+  program.activateWindow();
+  QCoreApplication::processEvents();
+  qt.progressOpen(3);
+  check("progress");
+  qt.progressClose();
 }
 
 }  // namespace

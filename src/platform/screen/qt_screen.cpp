@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/screen/entry.h"
 #include "platform/screen/fonts.h"
@@ -26,17 +28,24 @@ namespace {
 // their own; user input waits until the work is done.
 void paintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// The indicator and the progress bar stand in the middle of the window they are about (the
-// screen's middle when there is none), not in a corner where nobody looks.
-void placeCentred(QWidget* w) {
+// Shows such a widget over the program's window and paints it before the caller's work starts:
+// the window system maps a new window only after a round trip, and a widget shown just before
+// work that blocks the event loop would otherwise stay blank, or unseen, until the work ends.
+void showNow(QWidget* w, QWidget* over) {
+  w->setAttribute(Qt::WA_ShowWithoutActivating);  // the program's window keeps the focus
   w->adjustSize();
-  QRect area;
-  if (QWidget* owner = dialogParent()) area = owner->frameGeometry();
-  else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-  if (!area.isValid()) return;
-  QRect r(QPoint(), w->size());
-  r.moveCenter(area.center());
-  w->move(r.topLeft());
+  // Over the program's window, else in the middle of the screen, never in a corner.
+  QRect area = over ? over->frameGeometry() : QRect();
+  if (!area.isValid())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (area.isValid()) w->move(area.center() - w->rect().center());
+  w->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!(w->windowHandle() && w->windowHandle()->isExposed()) && waited.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  w->repaint();
+  paintNow();
 }
 
 QPushButton* addButton(QDialogButtonBox* buttons, const QString& caption, const QString& name,
@@ -315,9 +324,7 @@ void QtScreen::busyOn(const QString& caption) {
     layout->addWidget(busyLabel_);
   }
   busyLabel_->setText(caption.isEmpty() ? QStringLiteral("Sačekajte...") : caption);
-  placeCentred(busy_.get());
-  busy_->show();
-  paintNow();
+  showNow(busy_.get(), dialogParent());
 }
 
 void QtScreen::busyOff(const QString& caption) {
@@ -344,9 +351,7 @@ void QtScreen::progressOpen(long long total) {
   progressBar_->setMinimumWidth(320);
   layout->addWidget(progressLabel_);
   layout->addWidget(progressBar_);
-  placeCentred(progress_.get());
-  progress_->show();
-  paintNow();
+  showNow(progress_.get(), dialogParent());
 }
 
 void QtScreen::progressStep(const QString& text) {
