@@ -275,6 +275,27 @@ TEST(RegisterWindow, EmptyRegister) {
   EXPECT_EQ(test::rowsOf(store.folder(), "DOSIJE", {"SIFRA"}).size(), 0u);
 }
 
+// A card added while the filter hides every child is not in view either (its service type is
+// blank): the list stays empty and deleting, the card form and the notes card do nothing.
+TEST(RegisterWindow, NewCardHiddenByTheFilter) {
+  RegisterStore store({{"ANA", "J", "01"}});
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    d.press("bObdaniste");
+    d.press("bNovi");
+    EXPECT_EQ(d.rows("oBrowse"), 0);
+    EXPECT_TRUE(xbase::workspace().area("KARTON")->eof());
+    for (const char* name : {"bBrisi", "bUpis", "bBeleske"}) d.press(name);
+    EXPECT_TRUE(d.isOpen());
+    d.key(Key::Esc);
+  });
+  screen.yes().password(test::kPassword);
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question password information");
+  EXPECT_EQ(test::rowsOf(store.folder(), "KARTON", {"SIFRA"}).size(), 2u);
+}
+
 // The per-child buttons hand the current child to the card form and the account window; the
 // register stands on the same child afterwards.
 TEST(RegisterWindow, CardFormAndAccountOfTheCurrentChild) {

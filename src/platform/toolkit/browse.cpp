@@ -283,6 +283,8 @@ void BrowseWidget::refreshAll() {
     if (row < 0 && walk.nearest) {
       row = static_cast<int>(*walk.nearest);
       src.go(model_->recnoAt(row));
+    } else if (row < 0 && cur != 0) {
+      src.go(0);  // nothing in view: the end position, not a record the user cannot see
     }
     if (!fitted_) fitColumns();
     setCursorRow(row);
