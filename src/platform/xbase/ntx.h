@@ -103,8 +103,8 @@ class NtxIndex {
  public:
   enum class Mode { Shared, Exclusive };
 
-  // Opens an existing index; nullptr when the share-mode byte is held in a conflicting mode
-  // (busy). Throws Error for a missing, unreadable or damaged file or unsupported flags.
+  // Opens an existing index; nullptr when the share-mode byte is held in a conflicting mode or
+  // another program holds the file (busy). Throws Error for a missing, unreadable or damaged file or unsupported flags.
   static std::unique_ptr<NtxIndex> open(const std::string& path, Mode mode);
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;

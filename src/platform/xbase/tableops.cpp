@@ -117,6 +117,7 @@ LockResult recoverTable(const std::string& path) {
     return LockResult::Ok;
   Fd hold;
   hold.fd = sys::open(path, O_RDWR | (dbfBak ? O_CREAT : 0));
+  if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
   if (hold.fd < 0) throw Error(path, "open", errno, "Cannot open the table to recover it");
   if (tryLock(hold.fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
   // Another open may have finished the recovery between our look and our lock.
