@@ -87,9 +87,18 @@ void PROCENAT(const RowFormLink& form) {
     S_NET(QStringLiteral("KARTON"));
     return;
   }
-  karton->putNumber("PROCENAT", now);
-  karton->commit();
-  karton->unlockRecord(karton->recNo());
+  // The card is locked only for its one write, also when that write fails; a failed write
+  // leaves the card as the file holds it, not as it was meant to become.
+  const uint32_t cardRec = karton->recNo();
+  try {
+    karton->putNumber("PROCENAT", now);
+    karton->commit();
+  } catch (...) {
+    karton->unlockRecord(cardRec);
+    karton->goTo(cardRec);
+    throw;
+  }
+  karton->unlockRecord(cardRec);
 
   if (WorkArea* row = workRow()) {
     workspace().select("RACUN");

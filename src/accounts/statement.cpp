@@ -162,11 +162,11 @@ void RACUN_STAMPA(const QString& printMode) {
   const auto ownRow = [&] { return !racuni->eof() && racuni->getText("VEZA") == cSIFRA; };
   racuni->seek(cSIFRA);
   if (!card || !ownRow()) {
-    workspace().close(racuni);
-    racuni = nullptr;
-    back();
     plainBox(fromBytes(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
              QStringLiteral("STOP :: OŠTEĆENI PODACI"));
+    workspace().close(racuni);
+    racuni = nullptr;
+    back();  // after the box, so keys typed at it do not reach the register
     return;
   }
 

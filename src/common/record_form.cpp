@@ -32,14 +32,8 @@ class CheckedBinding : public toolkit::Binding {
       : inner_(std::move(inner)), check_(std::move(check)) {}
   toolkit::FieldType type() const override { return inner_->type(); }
   toolkit::Value get() const override { return inner_->get(); }
-  void put(const toolkit::Value& v) override {
-    const QString why = check_(v);
-    if (!why.isEmpty()) {
-      C__GRESKA(why);
-      return;
-    }
-    inner_->put(v);
-  }
+  void put(const toolkit::Value& v) override { inner_->put(v); }
+  QString refusal(const toolkit::Value& v) const override { return check_(v); }
 
  private:
   toolkit::BindingPtr inner_;

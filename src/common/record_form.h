@@ -31,7 +31,7 @@ struct FormRow {
   toolkit::BindingPtr binding;
   std::string field = {};
   // A check of the entry's value beyond what the field holds ("" = accepted); a refused value
-  // is shown in an error box and not written.
+  // is shown in an error box, not written, and keeps the user at the entry.
   std::function<QString(const toolkit::Value&)> check = {};
   QString picture = {};  // e.g. "@S40": 40 columns of a longer text, scrolling
   // The service-type combo ("JASLICE", "OBDANIŠTE", "ZABAVIŠTE", pick-only) in place of a

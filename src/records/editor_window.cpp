@@ -154,7 +154,8 @@ QDialog* EditorWindow::build(QWidget* parent) {
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(edit, &QWidget::customContextMenuRequested, menu,
                    guard([edit, menu, cut](const QPoint& at) {
-                     menu->popup(edit->mapToGlobal(at), cut);
+                     // A scroll area reports the point in its viewport's coordinates.
+                     menu->popup(edit->viewport()->mapToGlobal(at), cut);
                      menu->setActiveAction(cut);
                    }));
 

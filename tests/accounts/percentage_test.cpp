@@ -4,6 +4,8 @@
 #include "account_store.h"
 #include "accounts/account_session.h"
 #include "accounts/percentage.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/sysio.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
 
@@ -124,6 +126,26 @@ TEST(Percentage, HeldCardRefusesTheCorrection) {
   EXPECT_EQ(acc.xprocenat, 100);
   EXPECT_EQ(acc.store.notes(acc.sifra), "");
   EXPECT_EQ(workspace().current(), &acc.row());
+}
+
+// A card write that fails ends the correction with its error before anything else changes,
+// and leaves the card unlocked for the other workstations.
+TEST(Percentage, FailedCardWriteChangesNothingAndUnlocks) {
+  OpenAccount acc;
+  const uint32_t card = acc.store.karton().recNo();
+  ScriptedScreen screen;
+  screen.yes().enter("60");
+  faults::failOn(faults::Op::Write, "KARTON.DBF", EIO);
+  EXPECT_THROW(PROCENAT(acc.link), Error);
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "question entry");
+  EXPECT_EQ(workspace().current(), &acc.row());
+  EXPECT_EQ(acc.card(), 100);
+  EXPECT_EQ(acc.row().getNumber("PROCENAT"), 100);
+  EXPECT_EQ(acc.xprocenat, 100);
+  EXPECT_EQ(acc.store.notes(acc.sifra), "");
+  test::LockHolder other({"record", acc.store.file("KARTON.DBF"), std::to_string(card)});
+  EXPECT_TRUE(other.ready());
 }
 
 // C / 100 * P in exact cents, halves away from zero; each run rescales what the row holds.

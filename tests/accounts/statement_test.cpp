@@ -2,6 +2,8 @@
 // rows and busy FINANS.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <cstdlib>
 
 #include "account_store.h"
@@ -164,14 +166,32 @@ TEST(Statement, VerdictsCountsAndEmptyHeadValues) {
   }
 }
 
+// A key pressed while a box is up, still waiting in the queue when the box closes.
+struct KeyAtTheBox : ScriptedScreen {
+  struct Receiver : QObject {
+    int keys = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++keys;
+      return QObject::event(e);
+    }
+  } receiver;
+  void box(screen::BoxKind kind, const QString& text, const QString& title) override {
+    ScriptedScreen::box(kind, text, title);
+    QCoreApplication::postEvent(&receiver,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  }
+};
+
 TEST(Statement, ChildWithoutRowsAndBusyFinans) {
   StatementStore s;
   const std::string sifra = s.store.addChild({"MILOS    "}, {});
   s.store.openRegister(sifra);
   const std::string file = statementFile(sifra, s.store.karton().getText("IME"));
   {
-    ScriptedScreen screen;
+    KeyAtTheBox screen;
     RACUN_STAMPA();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(screen.receiver.keys, 0);  // discarded after the box, not before it
     ASSERT_EQ(screen.kinds(), "plain");
     EXPECT_EQ(screen.calls()[0].text,
               QString::fromLatin1(s.store.karton().getText("IME")) + "\r\nnema otvoren RAČUN");

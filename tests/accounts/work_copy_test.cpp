@@ -5,7 +5,9 @@
 #include "account_store.h"
 #include "accounts/account_session.h"
 #include "accounts/work_copy.h"
+#include "data/store_tables.h"
 #include "platform/xbase/sysio.h"
+#include "support/oracles.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
 
@@ -122,6 +124,34 @@ TEST(WorkCopy, CodeComparedOverItsFullWidth) {
   EXPECT_EQ(store.finansNumber(1, "REC"), 1);
 }
 
+// Rows that change their code or have no record yet: F_VEZA follows, as the independent
+// index reader sees it. A row with REC 0 becomes a new record holding 0 in REC.
+TEST(WorkCopy, WriteBackKeepsTheIndex) {
+  TwoChildren f;
+  const auto& sistem = data::storeTable(data::StoreTable::SISTEM);
+  xbase::Table::create(f.store.file(sistem.name + ".DBF"), sistem.fields);
+  ScriptedScreen screen;
+  AccountSession session;
+  ASSERT_TRUE(session.open(f.a));
+  racun().goTo(3);
+  PONISTI_STAVKU();
+  racun().goTo(4);
+  racun().putNumber("REC", 0);
+  racun().goTo(5);
+  racun().putText("VEZA", f.b);
+  ASSERT_TRUE(session.close());
+  EXPECT_EQ(screen.kinds(), QString());
+  const uint32_t added = f.late + 1;
+  ASSERT_EQ(f.store.finansCount(), added);
+  EXPECT_EQ(f.store.finansText(added, "VEZA"), f.a);
+  EXPECT_EQ(f.store.finansNumber(added, "MESEC"), 3);
+  EXPECT_EQ(f.store.finansNumber(added, "REC"), 0);
+  EXPECT_EQ(f.store.finansText(3, "VEZA"), std::string("****") + std::string(32, ' '));
+  EXPECT_EQ(f.store.finansText(5, "VEZA"), f.b);
+  workspace().closeAll();
+  EXPECT_EQ(test::checkStore(f.store.folder()), "");
+}
+
 // Every row is locked before any is written: a row held elsewhere leaves FINANS untouched,
 // even the rows before it, and the edits stay in the work copy for a later close.
 TEST(WorkCopy, HeldRowWritesNothingAndKeepsTheEdits) {
@@ -176,6 +206,30 @@ TEST(WorkCopy, HeldRowWritesNothingAndKeepsTheEdits) {
   EXPECT_EQ(f.store.finansNumber(1, "UPLATA"), 500);
   EXPECT_EQ(f.store.finansNumber(9, "UPLATA"), 900);
   EXPECT_FALSE(sys::exists(work));
+}
+
+// The other workstation lets go while the first notice is up: the next attempt takes the row.
+TEST(WorkCopy, RowReleasedAtTheFirstNotice) {
+  struct ReleaseAtNotice : ScriptedScreen {
+    LockHolder* holder = nullptr;
+    void box(screen::BoxKind kind, const QString& text, const QString& title) override {
+      ScriptedScreen::box(kind, text, title);
+      if (holder) holder->release();
+    }
+  };
+  TwoChildren f;
+  AccountSession session;
+  ReleaseAtNotice screen;
+  ASSERT_TRUE(session.open(f.a));
+  racun().goTo(13);
+  racun().putNumber("UPLATA", 1300);
+  LockHolder holder({"record", f.store.file("FINANS.DBF"), "6"});
+  ASSERT_TRUE(holder.ready());
+  screen.holder = &holder;
+  EXPECT_TRUE(session.close());
+  EXPECT_EQ(screen.kinds(), "table-busy");
+  EXPECT_EQ(screen.calls().at(0).text, "UPIS RAČUNA U ARHIVU: POKUŠAJ 1");
+  EXPECT_EQ(f.store.finansNumber(13, "UPLATA"), 1300);
 }
 
 TEST(WorkCopy, LeavingWithoutWritingDropsTheEditsOnPurpose) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <cmath>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -311,6 +314,62 @@ TEST(ToolkitForm, KeysOfAWindowOpenedFromAnotherActThereOnly) {
   });
   EXPECT_EQ(childHelp, 1);
   EXPECT_EQ(screen.kinds(), "window:dialog window:dialog");
+}
+
+TEST(ToolkitForm, AWindowHigherThanTheScreenScrollsToEveryElement) {
+  ScriptedScreen screen;
+  ElementList list;
+  std::vector<QString> values(40, QString(10, ' '));
+  for (int i = 0; i < 40; ++i)
+    list.entry(QString("e%1").arg(i), {1.2 * i, 2}, bindText(values[size_t(i)], 10));
+  bool saved = false;
+  auto& bar = list.toolBar("oAlati", {50, 0, 40, 3});
+  bar.button("bOK", 20, "OK", [&] {
+    saved = true;
+    DC_READGUIEVENT(6, list);
+  });
+  screen.drive([](QDialog& dlg) {
+    const QRect room = dlg.screen()->availableGeometry();
+    EXPECT_LE(dlg.sizeHint().height(), room.height());
+    Driver d(&dlg);
+    // The last entry, far below the screen's height, is brought into view when focused.
+    d.focus("e39");
+    QWidget* last = d.widget("e39");
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(d.fill("e39", "Kraj"), "Kraj");
+    d.press("bOK");
+  });
+  DC_READGUI(list, {.title = "DUGACKA"});
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(values[39], QString("Kraj").leftJustified(10));
+}
+
+TEST(ToolkitForm, PaletteColoursReadableInThePairsTheFormsUse) {
+  // Relative luminance and contrast ratio as the accessibility guidelines define them.
+  const auto luminance = [](const QColor& c) {
+    const auto lin = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+  };
+  const auto contrast = [&](const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  const QColor dialogFace = QApplication::palette().color(QPalette::Window);
+  const QColor accent(100, 30, 50);
+  const struct {
+    QColor text, back;
+    const char* where;
+  } pairs[] = {
+      {paletteColor(1), paletteColor(0), "form captions (1 on 0)"},
+      {paletteColor(0), paletteColor(12), "OK button (0 on 12)"},
+      {paletteColor(0), accent, "Help and Exit buttons (0 on the accent)"},
+      {paletteColor(12), dialogFace, "form heading (12)"},
+      {paletteColor(10), dialogFace, "service-type combo, account labels (10)"},
+      {paletteColor(8), dialogFace, "account window educators line (8)"},
+  };
+  for (const auto& p : pairs) EXPECT_GE(contrast(p.text, p.back), 3.0) << p.where;
 }
 
 TEST(ToolkitForm, WindowPlacedAtTheTopRightOfItsReference) {

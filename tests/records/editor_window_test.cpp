@@ -171,6 +171,7 @@ TEST(Editor, RightButtonOnTheEditFieldOpensThePopUpMenu) {
     QContextMenuEvent onText(QContextMenuEvent::Mouse, QPoint(20, 20), area->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(area, &onText);
     EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->x(), area->mapToGlobal(QPoint(20, 20)).x());  // at the pointer
     EXPECT_EQ(menu->activeAction(), menu->findChild<QAction*>("cut"));
     menu->hide();
     press(d, "exit");

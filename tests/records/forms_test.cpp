@@ -90,7 +90,12 @@ TEST_F(Forms, EntriesTakeOnlyWhatTheirFieldsHold) {
     EXPECT_EQ(d.fill("PORODICA", "45"), "4");
     EXPECT_EQ(d.fill("GRUPA", "Ж1"), "1");
     EXPECT_EQ(d.fill("PROCENAT", "1000"), "100");
-    EXPECT_EQ(d.fill("PROCENAT", "-5"), "100");  // refused with a message, the card keeps 100
+    // Refused with a message and kept for correction: neither OK nor Esc leaves it behind.
+    EXPECT_EQ(d.fill("PROCENAT", "-5"), "-5");
+    d.press("bOK");
+    d.key(toolkit::Key::Esc);
+    EXPECT_TRUE(d.isOpen());
+    EXPECT_EQ(d.text("PROCENAT"), "-5");
     EXPECT_EQ(store.karton().getNumber("PROCENAT"), 100);
     EXPECT_EQ(d.fill("PROCENAT", "250"), "250");  // above 100 is legitimate
     EXPECT_EQ(d.fill("PROCENAT", "0"), "0");
@@ -103,8 +108,8 @@ TEST_F(Forms, EntriesTakeOnlyWhatTheirFieldsHold) {
   EXPECT_EQ(stored(card, "GRUPA"), "1 ");
   EXPECT_EQ(stored(card, "PROCENAT"), "  0");
   const auto errors = screen.callsOf("error");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].text, "Procenat plaćanja je ceo broj od 0 do 999");
+  ASSERT_EQ(errors.size(), 3u);
+  for (const auto& e : errors) EXPECT_EQ(e.text, "Procenat plaćanja je ceo broj od 0 do 999");
   const auto help = screen.callsOf("help");
   ASSERT_EQ(help.size(), 1u);
   EXPECT_EQ(help[0].title, "Upis podataka u karton deteta");

@@ -30,6 +30,9 @@ class Binding {
   virtual FieldType type() const = 0;
   virtual Value get() const = 0;
   virtual void put(const Value& value) = 0;
+  // Why a value the field can hold is still refused ("" = taken); an entry that is refused
+  // keeps the input and the window stays open, as for a value the field cannot hold.
+  virtual QString refusal(const Value&) const { return {}; }
 };
 
 using BindingPtr = std::shared_ptr<Binding>;

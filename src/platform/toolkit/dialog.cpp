@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -238,6 +240,7 @@ void ListDialog::build() {
       canvas_->setAutoFillBackground(true);
     }
   }
+  fitToScreen();
   adjustSize();
   if (options_.position) move(*options_.position);
   updateHidden();
@@ -254,6 +257,29 @@ void ListDialog::build() {
       if (s.edit->focusPolicy() != Qt::NoFocus) { focus = s.edit; break; }
   }
   if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ListDialog::fitToScreen() {
+  QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  // Room for the window's frame and the desktop's panels.
+  const QSize room = where->availableGeometry().size() * 0.92;
+  const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+  const QSize need = canvas_->minimumSize().expandedTo(options_.size);
+  if (need.width() <= room.width() && need.height() + menuHeight <= room.height()) return;
+  // The elements keep their places and the window scrolls, rather than leaving the lower ones
+  // (a form's buttons) beyond the screen's edge.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("canvas_scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  layout()->removeWidget(canvas_);
+  canvas_->resize(need);
+  scroll->setWidget(canvas_);
+  static_cast<QVBoxLayout*>(layout())->addWidget(scroll, 1);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroll->setMinimumSize(std::min(need.width() + bar, room.width()),
+                         std::min(need.height() + bar, room.height() - menuHeight));
+  scroll_ = scroll;
 }
 
 void ListDialog::buildEntry(Entry& e, QWidget* parent) {
@@ -319,7 +345,8 @@ bool ListDialog::commitEntry(EntryState& s) {
   if (typed == s.shown) return true;
   Value v;
   QString why;
-  if (!parseEntry(s.spec->binding->type(), typed, &v, &why)) {
+  if (!parseEntry(s.spec->binding->type(), typed, &v, &why) ||
+      !(why = s.spec->binding->refusal(v)).isEmpty()) {
     showMessage(why);
     showRefusal(why);
     return false;
@@ -575,6 +602,9 @@ bool ListDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
     case QEvent::FocusIn: {
+      if (auto* w = qobject_cast<QWidget*>(watched);
+          event->type() == QEvent::FocusIn && w && scroll_ && canvas_->isAncestorOf(w))
+        scroll_->ensureWidgetVisible(w);
       auto it = messages_.find(watched);
       if (it != messages_.end()) showMessage(*it);
       return false;

@@ -17,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QComboBox;
+class QScrollArea;
 
 namespace kirav::toolkit {
 
@@ -76,6 +77,8 @@ class ListDialog : public QDialog {
   };
 
   void build();
+  // Puts the elements in a scrolled area when the window would not fit on the screen.
+  void fitToScreen();
   QWidget* parentFor(const Element& e);
   QRect rectOf(const Place& at, bool topLevel) const;
   void applyLook(QWidget* w, const Element& e);
@@ -93,6 +96,7 @@ class ListDialog : public QDialog {
   ElementList& list_;
   DialogOptions options_;
   QWidget* canvas_ = nullptr;
+  QScrollArea* scroll_ = nullptr;  // set when the elements do not fit on the screen
   QLabel* messageLine_ = nullptr;
   double originRow_ = 0;
   std::vector<EntryState> entries_;

@@ -26,10 +26,12 @@ bool I2018(WindowTheme& theme) {
 bool BROWSER_COLOR() { return true; }
 
 QColor paletteColor(int n) {
-  // The sixteen colours of the classic text-mode palette.
+  // The windowing palette the element lists are written for: white and black first, then the
+  // six bright colours, dark grey, the six dark ones and pale grey. The forms pair them as
+  // black captions on white (1 on 0) and white text on dark buttons (0 on 12).
   static const QRgb kPalette[16] = {
-      0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-      0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+      0xFFFFFF, 0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00,
+      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xC0C0C0};
   if (n < 0 || n > 15) return QColor(Qt::black);
   return QColor(kPalette[n]);
 }
