@@ -2,18 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "app/main_window.h"
 #include "common/program_values.h"
 #include "data/store_check.h"
 #include "data/store_tables.h"
-#include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
 #include "platform/maker/quit.h"
 #include "platform/maker/version.h"
-#include "platform/screen/guard.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/xbase/codepage.h"
 #include "platform/xbase/error.h"
@@ -80,10 +77,8 @@ void readInstitutionLines() {
   xbase::WorkArea* area = nullptr;
   try {
     area = data::openStoreTable(data::StoreTable::SISTEM, xbase::OpenMode::Shared, "SISTEM", ws);
-  } catch (const Error& e) {
-    // A missing table was reported by the data check already.
-    if (e.sysError() != ENOENT) C__GRESKA(errorText(e), QStringLiteral("STOP"));
-    return;
+  } catch (const Error&) {
+    return;  // what keeps the table from being read, the data check has just reported
   }
   if (!area) return;  // held exclusively elsewhere: empty lines, no message
   struct Close {

@@ -106,6 +106,12 @@ int MAIN(const QStringList& args) {
     years::__DB_PUT();
     years::__BAZA();
   }
+  // No business-year folder (its error box has been shown): there is nowhere to work, and bare
+  // table names would land in the working folder.
+  if (years::DB_adresa().isEmpty()) {
+    endOfProgram(1);
+    return 1;
+  }
   if (server) {
     v.oSession = nullptr;
     auto connection = years::ADS__OPEN_KELVANOR(v.Server_DRIVE, 0);

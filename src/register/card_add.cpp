@@ -80,22 +80,31 @@ void CINS(const RegisterView& view) {
   if (!C__SIFRA(1)) return;
 
   WorkArea& karton = *ws.select("KARTON");
-  if (!append(karton, QStringLiteral("KARTON"))) return;
-  const std::string code = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-  karton.putText("SIFRA", code);
-  karton.putNumber("PROCENAT", 100);
-  karton.putText("IME", kNewName);
-  finish(karton);
-  ++programValues().BROJ_KARTONA;
-
   QString missing, part;
   try {
+    if (!append(karton, QStringLiteral("KARTON"))) return;
+    const std::string code = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    karton.putText("SIFRA", code);
+    karton.putNumber("PROCENAT", 100);
+    karton.putText("IME", kNewName);
+    finish(karton);
+    ++programValues().BROJ_KARTONA;
     missing = addRowsOf(code, part);
   } catch (const Error& e) {
     missing = part;
-    // No lock of the half-made row may stay behind for the register's lifetime.
-    if (WorkArea* finans = ws.area("FINANS")) guarded([&] { finans->unlockAll(); });
+    // No lock of a half-made record may stay behind for the register's lifetime.
+    guarded([&] {
+      karton.unlockAll();
+      if (WorkArea* finans = ws.area("FINANS")) finans->unlockAll();
+    });
     C__GRESKA(errorText(e));
+    // The card itself failed: the error box says so; no box on a card that is not there.
+    if (part.isEmpty()) {
+      ws.select("KARTON");
+      view.rows();
+      view.elements();
+      return;
+    }
   }
   ws.select("KARTON");
   view.rows();

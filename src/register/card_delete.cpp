@@ -2,6 +2,7 @@
 
 #include "platform/maker/boxes.h"
 #include "platform/maker/password.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/codepage.h"
 #include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
@@ -45,16 +46,21 @@ bool CDEL(const RegisterView& view) {
   if (!C__SIFRA(1)) return true;
 
   ws.closeAll();
-  if (!DBFEXCLUSIVE()) return false;
-  {
+  bool opened = false;
+  // An error while deleting (a disk fault) is shown by the guard; the exclusive opens must not
+  // outlive it, and no success is reported. The register's tables are opened shared again.
+  const bool deleted = guarded([&] {
+    opened = DBFEXCLUSIVE();
+    if (!opened) return;
     Busy busy;
     deleteAndPack(*ws.area("FINANS"), "VEZA", cSIFRA);
     deleteAndPack(*ws.area("DOSIJE"), "SIFRA", cSIFRA);
     deleteAndPack(*ws.area("KARTON"), "SIFRA", cSIFRA);
-    ws.closeAll();
-  }
-  C__PORUKA(QStringLiteral("OBRISAN JE KARTON;") + cIME, QStringLiteral("OK"));
-  if (!DBFSHARE()) return false;
+  });
+  if (deleted && !opened) return false;
+  ws.closeAll();
+  if (deleted) C__PORUKA(QStringLiteral("OBRISAN JE KARTON;") + cIME, QStringLiteral("OK"));
+  if (!reopenShared()) return false;
   view.rows();
   view.elements();
   ws.select("KARTON");

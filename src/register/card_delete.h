@@ -10,7 +10,8 @@ namespace kirav::registar {
 // Deletes the current card of the register's KARTON area (the selected one). With no child in
 // view (the area at its end position) it does nothing at all. False when the tables could not
 // be opened exclusively or opened shared again: the register window must close then. True in
-// every other case, a declined question or a refused password included.
+// every other case, a declined question or a refused password included. An error while deleting
+// is shown in the error box; the tables are closed and opened shared again as after a deletion.
 bool CDEL(const RegisterView& view);
 
 }  // namespace kirav::registar

@@ -1,12 +1,12 @@
 #include "register/name_search.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include "common/browse_window.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/entries.h"
 #include "platform/maker/names.h"
+#include "platform/screen/qt_screen.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/codepage.h"
@@ -91,7 +91,9 @@ class PickList {
     toolkit::BROWSER_COLOR();
     build();
     toolkit::DialogOptions options{.title = QStringLiteral("LISTA IMENA")};
-    if (QWidget* app = QApplication::activeWindow())
+    // The application window is the running modal window (the register), not whichever
+    // window the system last activated: without that the list opens wherever the system puts it.
+    if (QWidget* app = screen::dialogParent())
       options.position = toolkit::GOREDESNOPOS(QSize(345, 354), app->size(), app->pos());
     window_.run(options);
     return sifra_artikla_;
@@ -163,10 +165,15 @@ void SELEKCIJA_SPISAK(const QString& selekcija, const QString& kind, const QStri
     return;
   }
   lista->goTop();
-  EC_P(QStringLiteral("Selekcija..."));
-  if (kind == QLatin1String("DEONAZIVA")) lista->setFilter(nameContains(selekcija));
-  lista->goTop();
-  EC_K(QStringLiteral("Selekcija..."));
+  {
+    // Taken down on every way out: a read error must not leave it standing.
+    struct Busy {
+      Busy() { EC_P(QStringLiteral("Selekcija...")); }
+      ~Busy() { EC_K(QStringLiteral("Selekcija...")); }
+    } busy;
+    if (kind == QLatin1String("DEONAZIVA")) lista->setFilter(nameContains(selekcija));
+    lista->goTop();
+  }
 
   const std::string taken = list.run();
   if (caller) goToChild(*caller, taken, back);

@@ -1,6 +1,7 @@
 #include "register/register_lists.h"
 
 #include "data/index_rebuild.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/workarea.h"
 #include "register/register_tables.h"
 
@@ -60,8 +61,9 @@ void INDEX_DATUM(const RegisterView& view) { setOrder("K_UPIS", view); }
 
 bool INDEKSIRAJ_BROWSER(const RegisterView& view) {
   xbase::workspace().closeAll();
-  data::INDEKSIRANJE();
-  if (!DBFSHARE()) return false;
+  // The tables are opened again whatever the rebuild did, also after an error in it.
+  guarded([] { data::INDEKSIRANJE(); });
+  if (!reopenShared()) return false;
   view.rows();
   return true;
 }

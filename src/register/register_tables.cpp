@@ -3,6 +3,7 @@
 #include "common/program_values.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::registar {
@@ -68,6 +69,12 @@ bool openRegisterTables() {
 }
 
 bool DBFSHARE() { return openBoth(OpenMode::Shared) == Failed::None; }
+
+bool reopenShared() {
+  bool opened = false;
+  if (!guarded([&] { opened = DBFSHARE(); })) closeRegisterTables();
+  return opened;
+}
 
 bool DBFEXCLUSIVE() {
   switch (openBoth(OpenMode::Exclusive)) {

@@ -16,6 +16,11 @@ bool openRegisterTables();
 // filter, K_IME controlling. Sets BROJ_KARTONA.
 bool DBFSHARE();
 
+// DBFSHARE for the register's operations that closed its tables: an error while opening (a
+// damaged or unreadable index file, say) is shown in the error box and counts as a failed
+// reopen, so the register window closes instead of going on without its tables.
+bool reopenShared();
+
 // KARTON, FINANS and DOSIJE exclusively for a deletion; false after the table busy notice
 // ("KARTON", "RAČUN", "DOSIJE") of the first that cannot be opened (those opened before stay
 // open). KARTON selected on its first record. Sets BROJ_KARTONA.

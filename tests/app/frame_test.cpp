@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <map>
 
 #include "app/main_window.h"
 #include "app/program_run.h"
@@ -113,9 +114,13 @@ TEST_F(Frame, FirstStartMakesYear2001AndShowsTheMainWindowWithItsFullMenu) {
   QStringList captions;
   QSize background;
   bool icon = false;
+  std::map<QString, std::vector<int>> separatorHeights;
   screen.drive([&](QDialog& d) {
     title = d.windowTitle();
     captions = menuCaptions(d);
+    for (QMenu* m : d.findChildren<QMenu*>())
+      for (QAction* a : m->actions())
+        if (a->isSeparator()) separatorHeights[m->objectName()].push_back(m->actionGeometry(a).height());
     background = toolkit::pictureResource(1000).size();
     icon = !d.windowIcon().isNull();
     Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
@@ -145,6 +150,11 @@ TEST_F(Frame, FirstStartMakesYear2001AndShowsTheMainWindowWithItsFullMenu) {
       "[Help]", " Knjiga programa", "-", " O programu", " Podaci o autoru",
       "[Exit]"};
   EXPECT_EQ(captions, want);
+  // Every separator of the definition is drawn, the first and last of a drop-down included.
+  for (const auto& [menu, lines] : separatorHeights) {
+    SCOPED_TRACE(menu.toStdString());
+    for (int h : lines) EXPECT_GT(h, 0);
+  }
 
   QStringList texts;
   for (const auto& c : screen.calls()) texts << c.kind + ":" + c.text;
@@ -301,6 +311,61 @@ TEST_F(Frame, InstitutionLinesAreTrimmedIntoTheTitleAndEmptyWhenSistemIsHeld) {
   runProcess({});
   EXPECT_EQ(title, QStringLiteral("LOC | ver.1.00 |  |  | 2001"));
   EXPECT_EQ(screen.kinds(), "information window:dialog");
+}
+
+// A SISTEM the program cannot read is reported once, by the data check; the institution
+// lines are then empty without a further message.
+TEST_F(Frame, UnreadableSistemIsReportedOnceAndGivesEmptyLines) {
+  years::__DB_PUT();
+  ASSERT_EQ(xbase::Table::create(yearFile(2001, "SISTEM.DBF"), {{"FIRMA1", 'C', 10, 0, 0}}),
+            xbase::LockResult::Ok);
+  restart();
+  ScriptedScreen screen;
+  QString title;
+  screen.drive([&](QDialog& d) {
+    title = d.windowTitle();
+    Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
+  });
+  runProcess({});
+  ASSERT_EQ(screen.callsOf("error").size(), 1u);
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains(QString::fromStdString(yearFile(2001, "SISTEM.DBF"))));
+  EXPECT_EQ(title, QStringLiteral("LOC | ver.1.00 |  |  | 2001"));
+}
+
+// Without a business-year folder there is nowhere to work: one error box names the folder and
+// the program ends; no table is made in the working folder instead.
+TEST_F(Frame, BusinessYearFolderThatCannotBeMadeEndsTheProgram) {
+  test::TempDir cwd;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(cwd.path())));
+  faults::failOn(faults::Op::Mkdir, program.path() + "/FIRME", EACCES);
+  ScriptedScreen screen;
+  EXPECT_EQ(runProcess({}), 1);
+  faults::clear();
+  QDir::setCurrent(before);
+  EXPECT_EQ(screen.kinds(), "error");
+  EXPECT_TRUE(screen.calls()[0].text.contains(QString::fromStdString(program.path() + "/FIRME")))
+      << screen.calls()[0].text.toStdString();
+  EXPECT_EQ(ends, std::vector<int>{1});
+  EXPECT_TRUE(QDir(QString::fromStdString(cwd.path())).entryList(QDir::Files).isEmpty());
+
+  // A year chosen later whose folder cannot be made: one box, and the run goes on in the year
+  // it had.
+  restart();
+  faults::failOn(faults::Op::Mkdir, "/FIRMA-01/2030", EACCES);
+  ScriptedScreen change;
+  QString title;
+  change.drive([](QDialog& d) { Driver(&d).choose(QStringLiteral("PROMENI_GODINU")); })
+      .enter(QStringLiteral("2030"))
+      .drive([&](QDialog& d) {
+        title = d.windowTitle();
+        Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
+      });
+  runProcess({});
+  faults::clear();
+  EXPECT_EQ(change.callsOf("error").size(), 1u);
+  EXPECT_EQ(title, QStringLiteral("LOC | ver.1.00 |  |  | 2001"));
+  EXPECT_EQ(programValues().DB_adresa.right(4), QStringLiteral("2001"));
 }
 
 TEST_F(Frame, YearChangeRestartsTheRunInTheNewYearAndIsKeptForTheUser) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/screen/entry.h"
 #include "platform/screen/qt_screen.h"
@@ -300,6 +303,9 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   };
   qt.busyOn(QStringLiteral("INDEKSIRANJE"));
   ASSERT_NE(topLevel("busy"), nullptr);
+  // No window is active: the indicator stands in the middle of the screen, not in a corner.
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((topLevel("busy")->geometry().center() - middle).manhattanLength(), 20);
   EXPECT_EQ(topLevel("busy")->findChild<QLabel*>(QStringLiteral("caption"))->text(),
             QStringLiteral("INDEKSIRANJE"));
   qt.box(BoxKind::Information, QStringLiteral("x"), QStringLiteral("OK"));  // over the indicator
@@ -308,6 +314,7 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   qt.progressStep(QStringLiteral("2|1"));
   qt.progressStep(QStringLiteral("2|2"));
   qt.progressStep(QStringLiteral("2|3"));  // more steps than the total stay at the end
+  EXPECT_LE((topLevel("progress")->geometry().center() - middle).manhattanLength(), 20);
   auto* bar = topLevel("progress")->findChild<QProgressBar*>(QStringLiteral("bar"));
   EXPECT_EQ(bar->value(), 2);
   EXPECT_EQ(bar->maximum(), 2);
@@ -317,6 +324,37 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   EXPECT_EQ(topLevel("busy"), nullptr);
   qt.busyOff({});  // one off too many changes nothing
   qt.beep(300);
+}
+
+// The busy indicator and the progress window are on screen and painted, over the program's
+// window, when the call returns: the work that follows keeps the event loop from showing them.
+TEST(QtScreen, BusyAndProgressAreShownOverTheProgramWindowBeforeTheWorkStarts) {
+  QWidget program;
+  program.setGeometry(400, 300, 640, 480);
+  program.show();
+  program.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &program);
+  screen::QtScreen qt;
+  const auto check = [&](const char* name) {
+    SCOPED_TRACE(name);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) shown = w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->windowHandle()->isExposed());
+    EXPECT_TRUE(program.frameGeometry().contains(shown->frameGeometry().center()))
+        << shown->frameGeometry().center().x() << "," << shown->frameGeometry().center().y();
+  };
+  qt.busyOn(QStringLiteral("INDEKSIRANJE"));
+  check("busy");
+  qt.busyOff({});
+  // The offscreen platform activates every window it shows: the program's window again.
+  program.activateWindow();
+  QCoreApplication::processEvents();
+  qt.progressOpen(3);
+  check("progress");
+  qt.progressClose();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "common/program_values.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
 #include "register/register_tables.h"
@@ -202,6 +203,24 @@ TEST_F(CardAdd, DiskErrorOnTheAccountRows) {
   EXPECT_EQ(screen.calls()[3].text, incompleteCardText("RAČUN"));
   LockHolder other({"flock", store.file("FINANS.DBF")});
   EXPECT_TRUE(other.ready()) << other.reply();
+}
+
+// A write of the card itself that fails on the disk (on the append, or on the card's fields
+// after the append): the error box and nothing more; the table holds no lock of it afterwards.
+TEST_F(CardAdd, DiskErrorOnTheCard) {
+  for (int skip : {0, 2}) {
+    SCOPED_TRACE(skip);
+    ScriptedScreen screen;
+    screen.yes().password(test::kPassword);
+    faults::failOn(faults::Op::Write, "KARTON.DBF", ENOSPC, -1, skip);
+    guarded([&] { CINS(rec.view()); });
+    faults::clear();
+    EXPECT_EQ(screen.kinds(), "question password error");
+    EXPECT_EQ(accounts().size(), 13u);
+    EXPECT_EQ(xbase::workspace().current()->alias(), "KARTON");
+    LockHolder other({"flock", store.file("KARTON.DBF")});
+    EXPECT_TRUE(other.ready()) << other.reply();
+  }
 }
 
 }  // namespace

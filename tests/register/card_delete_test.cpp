@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/program_values.h"
+#include "platform/xbase/sysio.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -161,6 +162,30 @@ TEST(CardDelete, TableOpenElsewhere) {
     EXPECT_EQ(rowsOf(store.folder(), "FINANS", {"VEZA"}).size(), 26u);
     EXPECT_EQ(rowsOf(store.folder(), "DOSIJE", {"SIFRA"}).size(), 2u);
   }
+}
+
+// A disk error in the middle of the deletion: the error box and no success box; nothing stays
+// open exclusively (another workstation can open the tables again) and the register's tables
+// are open shared once more.
+TEST(CardDelete, DiskErrorDuringTheDeletion) {
+  RegisterStore store({{"ANA", "J", "01"}, {"BOJAN", "O", "02"}});
+  ScriptedScreen screen;
+  ASSERT_TRUE(openRegisterTables());
+  screen.yes().password(test::kPassword);
+  faults::failOn(faults::Op::Write, "DOSIJE.DBF", EIO);
+  EXPECT_TRUE(CDEL({}));
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "question password busy-on busy-off error");
+  xbase::Workspace& ws = xbase::workspace();
+  EXPECT_EQ(ws.area("DOSIJE"), nullptr);
+  ASSERT_NE(ws.area("KARTON"), nullptr);
+  ASSERT_NE(ws.area("FINANS"), nullptr);
+  EXPECT_EQ(ws.current(), ws.area("KARTON"));
+  for (const char* file : {"KARTON.DBF", "FINANS.DBF", "DOSIJE.DBF"}) {
+    LockHolder other({"open", store.file(file), "shared"});
+    EXPECT_TRUE(other.ready()) << file;
+  }
+  ws.closeAll();
 }
 
 }  // namespace

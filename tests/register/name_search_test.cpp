@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
+#include "platform/screen/guard.h"
+#include "platform/xbase/sysio.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/scripted_screen.h"
@@ -97,6 +101,25 @@ TEST(NameSearch, GoToTheTakenChild) {
   EXPECT_EQ(k.recNo(), 6u);
 }
 
+// The pick list opens at the top right of the running modal window (the register), also when
+// the system has activated no window.
+TEST(NameSearch, PickListAtTheTopRightOfTheRegister) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  QDialog registar;
+  registar.setWindowModality(Qt::ApplicationModal);
+  registar.setGeometry(100, 50, 900, 600);
+  registar.show();
+  ASSERT_TRUE(openRegisterTables());
+  screen.drive([&](QDialog& list) {
+    EXPECT_EQ(list.pos(), QPoint(registar.x() + registar.width() - 345, registar.y()));
+    list.reject();
+  });
+  SELEKCIJA_SPISAK("mar", "DEONAZIVA", "KARTON.DBF");
+  EXPECT_EQ(screen.kinds(), "busy-on busy-off window:dialog");
+  closeRegisterTables();
+}
+
 TEST(NameSearch, HelpBox) {
   ScriptedScreen screen;
   SELEKCIJA_UPUTSTVO();
@@ -110,6 +133,21 @@ TEST(NameSearch, HelpBox) {
   EXPECT_EQ(lines[13], " ");
   EXPECT_EQ(lines[18], "šifru ili oznaku zavezu.");
   EXPECT_FALSE(screen.calls()[0].text.endsWith("\r\n"));
+}
+
+// A read error while the list looks for its first match: the busy indicator is taken down
+// before the error box, and the list's table is closed.
+TEST(NameSearch, ReadErrorTakesTheBusyIndicatorDown) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  ASSERT_TRUE(openRegisterTables());
+  faults::failOn(faults::Op::Read, "KARTON.DBF", EIO, -1, 6);
+  guarded([] { SELEKCIJA_SPISAK("mar", "DEONAZIVA", "KARTON.DBF"); });
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "busy-on busy-off error");
+  EXPECT_EQ(xbase::workspace().area("LISTA"), nullptr);
+  EXPECT_EQ(xbase::workspace().current(), xbase::workspace().area("KARTON"));
+  closeRegisterTables();
 }
 
 }  // namespace

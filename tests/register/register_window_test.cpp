@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/toolkit/driver.h"
+#include "platform/xbase/sysio.h"
 #include "register/name_search.h"
 #include "register_store.h"
 #include "support/process.h"
@@ -171,6 +172,25 @@ TEST(RegisterWindow, IndexRepairKeepsTheFilteredTitle) {
   screen.no();
   REGISTAR_BROWSER();
   EXPECT_EQ(screen.kinds(), "window:dialog question");
+}
+
+// An error (not a busy table) while "Uredi;podatke" opens the tables again counts as a failed
+// reopen: the error box, then the window closes with nothing left open.
+TEST(RegisterWindow, ReopenErrorClosesTheWindow) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  screen.drive([](QDialog& dlg) {
+    Driver d(&dlg);
+    faults::failOn(faults::Op::Open, "K_GRUPA", EIO);
+    d.press("bUredi");
+    faults::clear();
+    EXPECT_FALSE(d.isOpen());
+    if (d.isOpen()) d.key(Key::Esc);
+  });
+  screen.no();
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog question error");
+  EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 
 TEST(RegisterWindow, TablesHeldElsewhere) {

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/screen/entry.h"
 #include "platform/screen/fonts.h"
@@ -22,6 +27,26 @@ namespace {
 // The widgets of the busy indicator and the progress bar are painted without an event loop of
 // their own; user input waits until the work is done.
 void paintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// Shows such a widget over the program's window and paints it before the caller's work starts:
+// the window system maps a new window only after a round trip, and a widget shown just before
+// work that blocks the event loop would otherwise stay blank, or unseen, until the work ends.
+void showNow(QWidget* w, QWidget* over) {
+  w->setAttribute(Qt::WA_ShowWithoutActivating);  // the program's window keeps the focus
+  w->adjustSize();
+  // Over the program's window, else in the middle of the screen, never in a corner.
+  QRect area = over ? over->frameGeometry() : QRect();
+  if (!area.isValid())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (area.isValid()) w->move(area.center() - w->rect().center());
+  w->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!(w->windowHandle() && w->windowHandle()->isExposed()) && waited.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  w->repaint();
+  paintNow();
+}
 
 QPushButton* addButton(QDialogButtonBox* buttons, const QString& caption, const QString& name,
                        QDialogButtonBox::ButtonRole role) {
@@ -286,8 +311,11 @@ void QtScreen::busyOn(const QString& caption) {
   ++busyDepth_;
   waitCursor(true);
   if (!busy_) {
-    busy_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                                   Qt::WindowStaysOnTopHint);
+    auto* frame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+    busy_.reset(frame);
     busy_->setObjectName(QStringLiteral("busy"));
     auto* layout = new QHBoxLayout(busy_.get());
     busyLabel_ = new QLabel(busy_.get());
@@ -296,9 +324,7 @@ void QtScreen::busyOn(const QString& caption) {
     layout->addWidget(busyLabel_);
   }
   busyLabel_->setText(caption.isEmpty() ? QStringLiteral("Sačekajte...") : caption);
-  busy_->adjustSize();
-  busy_->show();
-  paintNow();
+  showNow(busy_.get(), dialogParent());
 }
 
 void QtScreen::busyOff(const QString& caption) {
@@ -325,8 +351,7 @@ void QtScreen::progressOpen(long long total) {
   progressBar_->setMinimumWidth(320);
   layout->addWidget(progressLabel_);
   layout->addWidget(progressBar_);
-  progress_->show();
-  paintNow();
+  showNow(progress_.get(), dialogParent());
 }
 
 void QtScreen::progressStep(const QString& text) {

@@ -488,6 +488,8 @@ void ListDialog::buildMenuBar(MenuBar& bar) {
     auto* m = new QMenu(menuText(entry.menu->caption), mb);
     m->setObjectName(entry.menu->name);
     m->menuAction()->setObjectName(entry.menu->name + "_entry");
+    // Separators stand where the definition puts them, at the top and bottom too.
+    m->setSeparatorsCollapsible(false);
     for (const MenuItem& item : entry.menu->items) {
       if (item.separator) m->addSeparator()->setObjectName(item.name);
       else m->addAction(addItem(m, item));

@@ -28,6 +28,7 @@ struct State {
   int chosen = 0;  // chosen in this process (PROMENI_GODINU)
   int year = 0;
   QString folder;
+  int failed = 0;  // a year whose folder could not be opened; its box has been shown
   QString root;  // fixed at the first selection for the life of the process
 };
 State& state() {
@@ -117,9 +118,12 @@ bool select() {
       files::iniWrite(ini, "KELVANOR", "GODINA", std::to_string(year));
     }
   } catch (const Error& e) {
-    C__GRESKA(errorText(e), QStringLiteral("STOP"));
+    // The selection is called in pairs: one box for the year, not one for each call.
+    if (s.failed != year) C__GRESKA(errorText(e), QStringLiteral("STOP"));
+    s.failed = year;
     return false;
   }
+  s.failed = 0;
   s.year = year;
   s.folder = folder;
   xbase::workspace().setFolder(str(folder));
@@ -189,6 +193,7 @@ void PROMENI_GODINU() {
       continue;
     }
     state().chosen = year;
+    state().failed = 0;
     try {
       const QString file = userSettingsFile();
       const QString dir = file.section(u'/', 0, -2);
