@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QProgressBar>
 #include <QLabel>
@@ -301,6 +303,9 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   };
   qt.busyOn(QStringLiteral("INDEKSIRANJE"));
   ASSERT_NE(topLevel("busy"), nullptr);
+  // No window is active: the indicator stands in the middle of the screen, not in a corner.
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((topLevel("busy")->geometry().center() - middle).manhattanLength(), 20);
   EXPECT_EQ(topLevel("busy")->findChild<QLabel*>(QStringLiteral("caption"))->text(),
             QStringLiteral("INDEKSIRANJE"));
   qt.box(BoxKind::Information, QStringLiteral("x"), QStringLiteral("OK"));  // over the indicator
@@ -309,6 +314,7 @@ TEST(QtScreen, RunsCustomWindowsAndBusyAndProgressDoNotBlock) {
   qt.progressStep(QStringLiteral("2|1"));
   qt.progressStep(QStringLiteral("2|2"));
   qt.progressStep(QStringLiteral("2|3"));  // more steps than the total stay at the end
+  EXPECT_LE((topLevel("progress")->geometry().center() - middle).manhattanLength(), 20);
   auto* bar = topLevel("progress")->findChild<QProgressBar*>(QStringLiteral("bar"));
   EXPECT_EQ(bar->value(), 2);
   EXPECT_EQ(bar->maximum(), 2);

@@ -236,16 +236,44 @@ TEST(ToolkitBrowse, ARowThatCannotBeReadShowsAPlaceholderReportedOnce) {
   ScriptedScreen screen;
   Fixture f(OpenMode::Shared, false);
   f.run(screen, [&](Driver& d) {
+    d.pick("oBrowse", 2);
+    ASSERT_EQ(f.a->recNo(), 3u);
     faults::failOn(faults::Op::Read, "DECA.DBF");
     f.browse().refreshCurrent();
     EXPECT_EQ(d.cell("oBrowse", 0, 0), "###");
     EXPECT_EQ(d.cell("oBrowse", 1, 0), "###");
     faults::clear();
+    // The rows it could not read did not take the current record away from the cursor's.
+    EXPECT_EQ(f.a->recNo(), 3u);
     QCoreApplication::processEvents();
   });
   faults::clear();
   ASSERT_EQ(screen.callsOf("error").size(), 1u);
   EXPECT_NE(screen.callsOf("error")[0].text.indexOf("DECA.DBF"), -1);
+}
+
+TEST(ToolkitBrowse, AFilteredWalkThatFailsKeepsTheAreasOrderAndRecord) {
+  ScriptedScreen screen;
+  Fixture f(OpenMode::Shared, false);
+  ASSERT_TRUE(f.a->setOrder("D_IME"));
+  const int byName = f.a->order();
+  f.a->setFilter([](const WorkArea& w) { return w.getText("VRSTA") == "O"; });
+  f.a->goTo(3);
+  f.run(screen, [&](Driver& d) {
+    ASSERT_EQ(d.rows("oBrowse"), 3);
+    // The read fails at each point of the refresh in turn.
+    for (int skip = 0; skip < 12; ++skip) {
+      faults::failOn(faults::Op::Read, "DECA.DBF", EIO, -1, skip);
+      f.browse().refreshAll();
+      faults::clear();
+      EXPECT_EQ(f.a->order(), byName) << "read " << skip;
+      EXPECT_EQ(f.a->recNo(), 3u) << "read " << skip;
+    }
+    f.browse().refreshAll();
+    EXPECT_EQ(f.names(d), (QStringList{"Bojan", "Marko", "Zoran"}));
+  });
+  faults::clear();
+  EXPECT_FALSE(screen.callsOf("error").empty());
 }
 
 }  // namespace

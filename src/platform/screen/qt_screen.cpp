@@ -5,6 +5,9 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +34,11 @@ void paintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEv
 void showNow(QWidget* w, QWidget* over) {
   w->setAttribute(Qt::WA_ShowWithoutActivating);  // the program's window keeps the focus
   w->adjustSize();
-  if (over) w->move(over->frameGeometry().center() - w->rect().center());
+  // Over the program's window, else in the middle of the screen, never in a corner.
+  QRect area = over ? over->frameGeometry() : QRect();
+  if (!area.isValid())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (area.isValid()) w->move(area.center() - w->rect().center());
   w->show();
   QElapsedTimer waited;
   waited.start();
@@ -308,8 +315,11 @@ void QtScreen::busyOn(const QString& caption) {
   ++busyDepth_;
   waitCursor(true);
   if (!busy_) {
-    busy_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                                   Qt::WindowStaysOnTopHint);
+    auto* frame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint);
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+    busy_.reset(frame);
     busy_->setObjectName(QStringLiteral("busy"));
     auto* layout = new QHBoxLayout(busy_.get());
     busyLabel_ = new QLabel(busy_.get());

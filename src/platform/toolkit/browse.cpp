@@ -78,8 +78,11 @@ const QStringList& BrowseModel::rowTexts(int row) const {
   QStringList texts;
   RowSource& src = *spec_.source;
   std::exception_ptr failure;
+  uint32_t saved = 0;
+  bool moved = false;
   try {
-    const uint32_t saved = src.recno();
+    saved = src.recno();
+    moved = true;
     src.go(rows_[static_cast<size_t>(row)]);
     for (const BrowseColumn& c : spec_.columns) {
       try {
@@ -89,9 +92,17 @@ const QStringList& BrowseModel::rowTexts(int row) const {
         texts << kPlaceholder;
       }
     }
-    src.go(saved);
   } catch (...) {
     if (!failure) failure = std::current_exception();
+  }
+  // Painting a row never moves the current record, also when the row could not be read: the
+  // next action works on the record under the cursor.
+  if (moved) {
+    try {
+      src.go(saved);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   while (texts.size() < static_cast<int>(spec_.columns.size())) texts << kPlaceholder;
   if (failure && !reported_) {

@@ -19,14 +19,25 @@ RowSource::Walk WorkAreaSource::walk(uint32_t current) {
   }
   std::vector<bool> passes;
   if (a->hasFilter()) {
-    // Record order reads the table in large blocks; the area's own filter decides.
+    // Record order reads the table in large blocks; the area's own filter decides. The area
+    // gets its order and record back however the walk ends: a failed read must not leave the
+    // window's list in record order.
+    struct Restore {
+      xbase::WorkArea* a;
+      int order;
+      uint32_t recno;
+      ~Restore() {
+        try {
+          a->setOrder(order);
+          a->goTo(recno);
+        } catch (...) {
+        }
+      }
+    } restore{a, a->order(), current};
     passes.assign(count + 1, false);
-    const int order = a->order();
     a->setOrder(0);
     for (a->goTop(); !a->eof(); a->skip(1))
       if (a->recNo() <= count) passes[a->recNo()] = true;
-    a->setOrder(order);
-    a->goTo(current);
   }
   auto visit = [&](const std::function<void(uint32_t)>& each) {
     if (a->order() != 0) {
