@@ -165,10 +165,15 @@ void SELEKCIJA_SPISAK(const QString& selekcija, const QString& kind, const QStri
     return;
   }
   lista->goTop();
-  EC_P(QStringLiteral("Selekcija..."));
-  if (kind == QLatin1String("DEONAZIVA")) lista->setFilter(nameContains(selekcija));
-  lista->goTop();
-  EC_K(QStringLiteral("Selekcija..."));
+  {
+    // Taken down on every way out: a read error must not leave it standing.
+    struct Busy {
+      Busy() { EC_P(QStringLiteral("Selekcija...")); }
+      ~Busy() { EC_K(QStringLiteral("Selekcija...")); }
+    } busy;
+    if (kind == QLatin1String("DEONAZIVA")) lista->setFilter(nameContains(selekcija));
+    lista->goTop();
+  }
 
   const std::string taken = list.run();
   if (caller) goToChild(*caller, taken, back);

@@ -357,5 +357,21 @@ TEST(QtScreen, BusyAndProgressAreShownOverTheProgramWindowBeforeTheWorkStarts) {
   qt.progressClose();
 }
 
+// A box with a short text is still wide enough to show its whole title.
+TEST(QtScreen, ShortBoxesAreWideEnoughForTheirTitle) {
+  const QString title = QStringLiteral("ADS SERVER: Nedostaju programi za rad ");
+  int width = 0, titleWidth = 0;
+  screen::QtScreen qt([&](QDialog& d) {
+    d.adjustSize();
+    width = d.width();
+    titleWidth = QFontMetrics(d.font()).horizontalAdvance(title);
+    return int(QDialog::Accepted);
+  });
+  for (BoxKind kind : {BoxKind::Plain, BoxKind::Information, BoxKind::Error}) {
+    qt.box(kind, QStringLiteral("x"), title);
+    EXPECT_GT(width, titleWidth + 80);
+  }
+}
+
 }  // namespace
 }  // namespace kirav

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "platform/screen/guard.h"
+#include "platform/xbase/sysio.h"
 #include "register/register_tables.h"
 #include "register_store.h"
 #include "support/scripted_screen.h"
@@ -131,6 +133,21 @@ TEST(NameSearch, HelpBox) {
   EXPECT_EQ(lines[13], " ");
   EXPECT_EQ(lines[18], "šifru ili oznaku zavezu.");
   EXPECT_FALSE(screen.calls()[0].text.endsWith("\r\n"));
+}
+
+// A read error while the list looks for its first match: the busy indicator is taken down
+// before the error box, and the list's table is closed.
+TEST(NameSearch, ReadErrorTakesTheBusyIndicatorDown) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  ASSERT_TRUE(openRegisterTables());
+  faults::failOn(faults::Op::Read, "KARTON.DBF", EIO, -1, 6);
+  guarded([] { SELEKCIJA_SPISAK("mar", "DEONAZIVA", "KARTON.DBF"); });
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "busy-on busy-off error");
+  EXPECT_EQ(xbase::workspace().area("LISTA"), nullptr);
+  EXPECT_EQ(xbase::workspace().current(), xbase::workspace().area("KARTON"));
+  closeRegisterTables();
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ QDialog* newDialog(const QString& title) {
   auto* d = new QDialog(dialogParent());
   d->setWindowTitle(title);
   d->setAttribute(Qt::WA_DeleteOnClose, false);
+  // Wide enough for the title beside the title bar's buttons (in the window manager's bold
+  // face), which would otherwise cut a short box's title ("Poslov...odina").
+  const int titleWidth = QFontMetrics(d->font()).horizontalAdvance(title) * 5 / 4 + 120;
+  d->setMinimumWidth(std::min(titleWidth, 900));
   return d;
 }
 
