@@ -243,10 +243,12 @@ TEST_F(StoreCheck, StaleTemporaryTablesOfThisHostAreErased) {
   const std::string dead = "TMP_RA_" + host + "_99999999_1.DBF";
   const std::string alive = "TMP_RA_" + host + "_" + std::to_string(::getpid()) + "_1.DBF";
   const std::string foreign = "TMP_RA_otherhost-x_99999999_1.DBF";
-  for (const auto& n : {dead, alive, foreign}) test::writeBytes(file(n), "x");
+  const std::string deadBuild = "TMP_RA_" + host + "_99999999_2.NTX.99999999.tmp";  // killed build
+  for (const auto& n : {dead, alive, foreign, deadBuild}) test::writeBytes(file(n), "x");
   ScriptedScreen quiet;
   SISTEM(ws);
   EXPECT_FALSE(has(dead));
+  EXPECT_FALSE(has(deadBuild));
   EXPECT_TRUE(has(alive));
   EXPECT_TRUE(has(foreign));
 }

@@ -32,6 +32,8 @@ TEST(DamagedFiles, EachGivesAClearErrorNamingTheFile) {
       {"no fields", [](std::string& d, std::string&) { setByte(d, 32, 0x0D); }, false, false},
       {"memo pointer past the end",
        [](std::string& d, std::string&) { d.replace(d.size() - 11, 10, "       999"); }, true, true},
+      {"memo pointer beyond 32 bits",
+       [](std::string& d, std::string&) { d.replace(d.size() - 11, 10, "4294967297"); }, true, false},
       {"memo pointer not a number",
        [](std::string& d, std::string&) { d.replace(d.size() - 11, 10, "      1x2 "); }, true, false},
       {"memo file missing", [](std::string&, std::string& m) { m = "-"; }, false, true},

@@ -200,6 +200,27 @@ TEST(Locks, APermissionFailureIsAnErrorNamingTheFileNotBusy) {
   EXPECT_EQ(other.reply(), "ready 2");
 }
 
+// A Windows program's deny mode on a share refuses our open() with EBUSY: that is busy, like a
+// held lock, for the table, its memo file and its index alike.
+TEST(Locks, ASharingViolationIsBusy) {
+  TempDir dir;
+  const std::string path = dir.file("S.DBF");
+  ASSERT_EQ(Table::create(path, {{"K", 'C', 4}, {"NOTES", 'M', 10}}), LockResult::Ok);
+  {
+    Workspace ws;
+    ws.use(path, OpenMode::Exclusive)->createIndex("S_K", "K");
+  }
+  for (const char* file : {"S.DBF", "S.DBT", "S_K.NTX"}) {
+    SCOPED_TRACE(file);
+    Workspace ws;
+    faults::failOn(faults::Op::Open, file, EBUSY, 1);
+    WorkArea* a = ws.use(path, OpenMode::Shared);
+    const bool busy = !a || !a->openIndex("S_K");
+    faults::clear();
+    EXPECT_TRUE(busy);
+  }
+}
+
 TEST(Locks, AFailedAppendWritesNothingAnywhere) {
   TempDir dir;
   std::string path = makeTable(dir, 1);

@@ -11,6 +11,7 @@
 #include "../support/tempdir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
+#include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
@@ -273,6 +274,28 @@ TEST(Orders, AKeyExpressionNamesFieldsOfTheTable) {
   Fixture f(kSmall);
   for (const char* bad : {"NOSUCH", "IME+", "IME+DAT", "STRZERO(IME,2)", "UPPER(IME)"})
     EXPECT_THROW(f.a->createIndex("BAD", bad), Error) << bad;
+}
+
+// A build killed midway leaves "<index>.<pid>.tmp"; the next build that holds the table alone
+// knows no one else can be building it and erases such files, and nothing else.
+TEST(Orders, ABuildHoldingTheTableAloneErasesWhatKilledBuildsLeft) {
+  TempDir dir;
+  ASSERT_EQ(Table::create(dir.file("T.DBF"), kFields), LockResult::Ok);
+  const std::vector<std::string> leftovers = {"O_IME.NTX.4242.tmp", "o_ime.ntx.17.TMP"};
+  const std::vector<std::string> others = {"O_IME.NTX.tmp", "O_IME.NTX.bak.tmp", "O_IME.NTX.1x.tmp",
+                                           "O_IMEX.NTX.4242.tmp", "O_DAT.NTX.4242.tmp"};
+  for (const auto& n : leftovers) test::writeBytes(dir.file(n), "x");
+  for (const auto& n : others) test::writeBytes(dir.file(n), "x");
+  {
+    // Shared: another workstation may be building the same index right now.
+    Workspace ws;
+    ws.use(dir.file("T.DBF"), OpenMode::Shared)->createIndex("O_IME", "IME");
+    for (const auto& n : leftovers) EXPECT_TRUE(sys::exists(dir.file(n))) << n;
+  }
+  Workspace ws;
+  ws.use(dir.file("T.DBF"), OpenMode::Exclusive)->createIndex("O_IME", "IME");
+  for (const auto& n : leftovers) EXPECT_FALSE(sys::exists(dir.file(n))) << n;
+  for (const auto& n : others) EXPECT_TRUE(sys::exists(dir.file(n))) << n;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "../support/process.h"
@@ -259,10 +260,18 @@ TEST(TableOps, AReplacementInterruptedAtAnyStepLeavesTheTargetAsItWas) {
     EXPECT_EQ(replaceByCopy(src, target, {}), LockResult::Busy);
     EXPECT_EQ(test::readBytes(target), oldDbf);
   }
-  // A target folder without the table: the copy is placed whole.
-  ASSERT_EQ(replaceByCopy(src, dir.file("next/NEW.DBF"), {}), LockResult::Ok);
+  // A target folder without the table: the copy is placed whole, index files left there without
+  // their table are erased, and a copy that fails leaves no half-written file behind.
+  faults::failOn(faults::Op::Write, dir.file("next/NEW.DBF"), EIO, 1);
+  EXPECT_THROW(replaceByCopy(src, dir.file("next/NEW.DBF"), {}), Error);
+  faults::clear();
+  EXPECT_FALSE(sys::exists(dir.file("next/NEW.DBF")));
+  EXPECT_FALSE(sys::exists(dir.file("next/NEW.DBF.tmp")));
+  test::writeBytes(dir.file("next/NEW_K.NTX"), "index of an older table");
+  ASSERT_EQ(replaceByCopy(src, dir.file("next/NEW.DBF"), {dir.file("next/NEW_K.NTX")}), LockResult::Ok);
   EXPECT_EQ(test::readBytes(dir.file("next/NEW.DBF")), newDbf);
   EXPECT_EQ(test::readBytes(dir.file("next/NEW.DBT")), newDbt);
+  EXPECT_FALSE(sys::exists(dir.file("next/NEW_K.NTX")));
 }
 
 TEST(TableOps, APackKilledAtAnyPointLeavesTheTableWholeAndIndexesMatchingOrMissing) {
@@ -315,6 +324,9 @@ TEST(TableOps, APackKilledAtAnyPointLeavesTheTableWholeAndIndexesMatchingOrMissi
   }
   EXPECT_GT(newSeen, 0);
   EXPECT_GT(indexSeen, 0);
+  // What killed index builds left was erased by the next build that held the table alone.
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   std::printf("killed packs: %d old, %d new, %d with an index\n", oldSeen, newSeen, indexSeen);
 }
 

@@ -206,6 +206,13 @@ TEST(WorkArea, TheEndPositionTakesNoLockAndWritesNothing) {
   ASSERT_TRUE(b->appendBlank());
   EXPECT_EQ(b->recNo(), 1u);
   EXPECT_EQ(a->lastRec(), 1u);
+  // A's end position still says 1, now B's locked record: locking it by number is a real lock.
+  ASSERT_EQ(a->recNo(), 1u);
+  EXPECT_FALSE(a->lockRecord(1u));
+  EXPECT_FALSE(a->isLocked(1));
+  b->unlockAll();
+  EXPECT_TRUE(a->lockRecord(1u));
+  EXPECT_TRUE(a->isLocked(1));
 }
 
 TEST(Workspace, AliasesSelectionAndTheGuard) {

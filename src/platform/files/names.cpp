@@ -85,7 +85,7 @@ QString temporaryTableName(const QString& tag, const QString& extension) {
 }
 
 int removeStaleTemporaryTables(const QString& folder) {
-  const QRegularExpression pattern(QStringLiteral("^TMP_[A-Za-z0-9]*_%1_(\\d+)_\\d+(\\.[A-Za-z0-9]+)?$")
+  const QRegularExpression pattern(QStringLiteral("^TMP_[A-Za-z0-9]*_%1_(\\d+)_\\d+(\\.[A-Za-z0-9]+)*$")
                                        .arg(QRegularExpression::escape(hostTag())),
                                    QRegularExpression::CaseInsensitiveOption);
   int erased = 0;

@@ -21,7 +21,8 @@ QString hostTag();
 QString temporaryTableName(const QString& tag, const QString& extension);
 
 // Erases, in folder, the temporary tables and indexes of this host whose process no longer
-// runs. Returns how many were erased.
+// runs, with what their rewrites and index builds left beside them ("X.NTX.<pid>.tmp").
+// Returns how many were erased.
 int removeStaleTemporaryTables(const QString& folder);
 
 // The persistent folder "TMP1" of the program folder, made when missing.

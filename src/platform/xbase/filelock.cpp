@@ -54,6 +54,7 @@ ByteHold& ByteHold::operator=(ByteHold&& o) noexcept {
 LockResult ByteHold::hold(const std::string& path, off_t byte) {
   release();
   int fd = sys::open(path, O_RDWR);
+  if (fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
   if (fd < 0) throw Error(path, "open", errno, "Cannot open the file");
   LockResult r;
   try {

@@ -5,6 +5,7 @@
 // O_CLOEXEC). The bytes lie far beyond any data, so a held lock never blocks a reader.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,10 @@ inline constexpr off_t kClaimBase = 3000000000LL;   // our own per-record claims
 }  // namespace lockoffset
 
 enum class LockResult { Ok, Busy };
+
+// An open() refused because another program holds the file: a sharing violation on a network
+// share (a Windows program's deny mode) comes back as EBUSY. It is busy, like a held lock.
+inline bool openRefusedAsBusy(int err) { return err == EBUSY; }
 
 // Non-blocking lock of [start, start+len). Busy for a conflict held by another description;
 // throws kirav::Error naming the file for any other failure (ENOLCK on a share without a lock

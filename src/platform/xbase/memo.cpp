@@ -63,6 +63,7 @@ MemoFile::~MemoFile() { close(); }
 LockResult MemoFile::open(const std::string& path, bool exclusive) {
   close();
   int fd = sys::open(path, O_RDWR);
+  if (fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
   if (fd < 0) throw Error(path, "open", errno, "Cannot open the memo file");
   LockResult r;
   try {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/filelock.h"
 #include "platform/xbase/ntx_cache.h"
 #include "platform/xbase/ntx_page.h"
 #include "platform/xbase/sysio.h"
@@ -627,6 +628,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, Mode mode) {
   m->path = path;
   m->exclusive = mode == Mode::Exclusive;
   m->fd = sys::open(path, O_RDWR);
+  if (m->fd < 0 && openRefusedAsBusy(errno)) return nullptr;
   if (m->fd < 0) fail(path, "open", errno, "cannot open the index");
   if (sys::lockRange(m->fd, m->exclusive ? F_WRLCK : F_RDLCK, kShareByte, 1) != 0) {
     if (errno == EAGAIN || errno == EACCES) return nullptr;

@@ -82,6 +82,10 @@ class NtxKeys {
 // the new one, or none (and perhaps that temporary file). The caller holds the table
 // exclusively meanwhile. Throws Error.
 void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys);
+// Erases the temporary files that builds of the index at path left when they were cut short
+// ("<path>.<process id>.tmp", any letter case). Only for a caller that holds the table
+// exclusively: then no other program can be building this index. Returns how many it erased.
+int eraseUnfinishedBuilds(const std::string& path);
 
 // ---- An open index --------------------------------------------------------------------------
 struct NtxEntry {
@@ -99,8 +103,8 @@ class NtxIndex {
  public:
   enum class Mode { Shared, Exclusive };
 
-  // Opens an existing index; nullptr when the share-mode byte is held in a conflicting mode
-  // (busy). Throws Error for a missing, unreadable or damaged file or unsupported flags.
+  // Opens an existing index; nullptr when the share-mode byte is held in a conflicting mode or
+  // another program holds the file (busy). Throws Error for a missing, unreadable or damaged file or unsupported flags.
   static std::unique_ptr<NtxIndex> open(const std::string& path, Mode mode);
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;

@@ -1,4 +1,5 @@
 // Building an index file bottom-up from sorted entries.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,6 +117,34 @@ void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys)
     (void)sys::unlink(tmp);
     throw;
   }
+}
+
+int eraseUnfinishedBuilds(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  auto upper = [](std::string_view v) {
+    std::string r(v);
+    for (char& c : r)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+  };
+  const std::string stem = upper(slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  std::vector<std::string> leftovers;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = upper(e->d_name);
+    if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - 4, 4, ".TMP") != 0)
+      continue;
+    std::string_view pid(name.data() + stem.size(), name.size() - stem.size() - 4);
+    if (pid.find_first_not_of("0123456789") == std::string_view::npos)
+      leftovers.push_back(dir + "/" + e->d_name);
+  }
+  ::closedir(d);
+  int erased = 0;
+  for (const std::string& f : leftovers) erased += sys::unlink(f) == 0 ? 1 : 0;
+  return erased;
 }
 
 }  // namespace kirav::xbase

@@ -268,6 +268,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   // A whole-file rewrite cut short leaves recovery copies: put the old content back first.
   if (recoverTable(path) != LockResult::Ok) return nullptr;
   int fd = sys::open(path, O_RDWR);
+  if (fd < 0 && openRefusedAsBusy(errno)) return nullptr;
   if (fd < 0) throw Error(path, "open", errno, "Cannot open the table");
   std::unique_ptr<Table> t(new Table);
   t->fd_ = fd;

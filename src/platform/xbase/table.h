@@ -49,7 +49,8 @@ class Table {
   // interrupted creation left without its table is taken over. On a failure it removes what it
   // made and throws kirav::Error naming the file.
   static std::unique_ptr<Table> createNew(const std::string& path, const std::vector<FieldDef>& fields);
-  // nullptr when the share byte is held in a conflicting mode. Throws kirav::Error naming the
+  // nullptr when the share byte is held in a conflicting mode or another program holds the file
+  // (openRefusedAsBusy). Throws kirav::Error naming the
   // file when it is missing, unreadable or damaged.
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
 

@@ -117,6 +117,7 @@ LockResult recoverTable(const std::string& path) {
     return LockResult::Ok;
   Fd hold;
   hold.fd = sys::open(path, O_RDWR | (dbfBak ? O_CREAT : 0));
+  if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
   if (hold.fd < 0) throw Error(path, "open", errno, "Cannot open the table to recover it");
   if (tryLock(hold.fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
   // Another open may have finished the recovery between our look and our lock.
@@ -402,13 +403,21 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
   std::string srcMemo = src->hasMemo() ? src->memo().path() : std::string();
   std::string memo = memoPathFor(target);
   if (!sys::exists(target)) {
-    // Nothing to keep: the copy is written aside and renamed into place, the table last.
-    if (!srcMemo.empty()) {
-      copyBytes(srcMemo, memo + ".tmp", true);
-      if (sys::rename(memo + ".tmp", memo) != 0) throw Error(memo, "rename", errno, "Cannot place the copy");
-    }
-    copyBytes(source, target + ".tmp", true);
-    if (sys::rename(target + ".tmp", target) != 0) throw Error(target, "rename", errno, "Cannot place the copy");
+    // Nothing to keep: index files left without their table would not match the copy; the
+    // copy is written aside and renamed into place, the table last.
+    for (const std::string& idx : targetIndexes) erase(idx);
+    auto place = [](const std::string& from, const std::string& to) {
+      std::string tmp = to + ".tmp";
+      try {
+        copyBytes(from, tmp, true);
+        if (sys::rename(tmp, to) != 0) throw Error(to, "rename", errno, "Cannot place the copy");
+      } catch (...) {
+        (void)sys::unlink(tmp);
+        throw;
+      }
+    };
+    if (!srcMemo.empty()) place(srcMemo, memo);
+    place(source, target);
     syncFolder(target);
     return LockResult::Ok;
   }

@@ -1,6 +1,7 @@
 #include "platform/xbase/workarea.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/xbase/error.h"
@@ -359,13 +360,14 @@ std::string WorkArea::getMemo(std::string_view name) const {
   if (f.type != 'M') throw Error(path(), "field", 0, "Field " + f.name + " is not a memo");
   std::string_view ptr = text::alltrim(std::string_view(rec_.data() + f.offset, 10));
   if (ptr.empty()) return {};
-  uint32_t block = 0;
+  uint64_t block = 0;
   for (char c : ptr) {
-    if (c < '0' || c > '9')
+    // Ten digits can name more blocks than 32 bits hold: damage, not a smaller number.
+    block = block * 10 + static_cast<uint64_t>(c - '0');
+    if (c < '0' || c > '9' || block > UINT32_MAX)
       throw Error(path(), "read", 0, "Bad memo pointer in record " + std::to_string(recno_));
-    block = block * 10 + static_cast<uint32_t>(c - '0');
   }
-  return table_->memo().read(block);
+  return table_->memo().read(static_cast<uint32_t>(block));
 }
 
 bool WorkArea::beginPut(int i) {
@@ -456,7 +458,8 @@ bool WorkArea::lockRecord() {
 }
 
 bool WorkArea::lockRecord(uint32_t recno) {
-  if (recno == recno_) return lockRecord();
+  // At the end position recno_ may name a record another workstation appended since.
+  if (recno == recno_ && !eof_) return lockRecord();
   if (recno > table_->count()) table_->refreshCount();
   if (table_->lockRecord(recno) != LockResult::Ok) return false;
   invalidate();  // reaching the record later reads what it holds now
@@ -552,6 +555,8 @@ void WorkArea::createIndex(std::string_view name, std::string_view expression) {
     uint32_t n = table_->readRecords(first, std::min(per, count - first + 1), buf.data());
     for (uint32_t j = 0; j < n; ++j) key.build(buf.data() + j * len, keys.add(first + j));
   }
+  // A build killed earlier left its temporary file; holding the table alone, we know it is dead.
+  if (exclusive()) eraseUnfinishedBuilds(file);
   buildNtx(file, NtxSpec{key.expression(), key.keyLength(), key.decimals()}, keys);
   if (!openIndex(file)) throw Error(file, "open", 0, "The new index is held by another workstation");
   setOrder(static_cast<int>(orders_.size()));

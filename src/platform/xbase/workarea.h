@@ -264,7 +264,6 @@ class Workspace {
 // The program's workspace.
 Workspace& workspace();
 
-// Closes, on destruction, the area it was given (an operation's own area), quietly.
 // Closes, on destruction, the area it was given (an operation's own area), quietly; an area
 // that something else closed meanwhile is left alone.
 class AreaGuard {
