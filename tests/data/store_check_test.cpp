@@ -367,6 +367,22 @@ TEST_F(IndexRebuild, FromTheMenuReportsWhetherBothTablesWereRebuilt) {
   }
 }
 
+// The pause between erasing and making a table's index files: 2 seconds unless the program
+// folder's settings give another.
+TEST_F(IndexRebuild, PauseIsTwoSecondsUnlessTheSettingsGiveAnother) {
+  struct Case {
+    const char* ini;  // nullptr: no settings file
+    int seconds;
+  } cases[] = {{nullptr, 2}, {"[KIRAV]\r\nPAUZA=0\r\n", 0}, {"[KIRAV]\r\nPAUZA=5\r\n", 5},
+               {"[KIRAV]\r\nPAUZA=dve\r\n", 2}, {"[KIRAV]\r\nSERVER=/mnt\r\n", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini ? c.ini : "none");
+    ::unlink(program.file("KIRAV.INI").c_str());
+    if (c.ini) test::writeBytes(program.file("KIRAV.INI"), c.ini);
+    EXPECT_EQ(indexPauseSeconds(), c.seconds);
+  }
+}
+
 TEST_F(IndexRebuild, AnsweredNoChangesNothing) {
   ScriptedScreen screen;
   screen.no();

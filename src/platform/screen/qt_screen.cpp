@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
@@ -239,9 +240,12 @@ std::optional<QStringList> QtScreen::entry(const Entry& entry) {
   if (!entry.prompt.isEmpty()) layout->addWidget(promptLabel(entry.prompt, d.get()));
   const QFont entryFont = makeFont(11, QStringLiteral("Consolas"), false);
   std::vector<QLineEdit*> edits;
+  // Captions in one column and fields in the next, so the fields of a box line up.
+  auto* grid = new QGridLayout;
+  layout->addLayout(grid);
   for (size_t i = 0; i < entry.fields.size(); ++i) {
     const EntryField& f = entry.fields[i];
-    auto* row = new QHBoxLayout;
+    const int gridRow = int(i);
     // A text pre-filled with blanks to its width would leave no room to type.
     QString shown = f.initial;
     if (f.type == FieldType::Text)
@@ -258,10 +262,11 @@ std::optional<QStringList> QtScreen::entry(const Entry& entry) {
     if (!f.label.isEmpty()) {
       auto* label = new QLabel(f.label, d.get());
       label->setBuddy(edit);
-      row->addWidget(label);
+      grid->addWidget(label, gridRow, 0);
+      grid->addWidget(edit, gridRow, 1);
+    } else {
+      grid->addWidget(edit, gridRow, 0, 1, 2);
     }
-    row->addWidget(edit, 1);
-    layout->addLayout(row);
     edits.push_back(edit);
   }
   if (!edits.empty()) {
