@@ -10,6 +10,7 @@
 #include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
 #include "platform/print/viewer.h"
+#include "platform/text/cp1250.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/error.h"
@@ -31,7 +32,7 @@ const char* kAmountPicture = "999,999,999,999.99";
 QString amount(int64_t cents) { return QString::fromStdString(formatPicture(cents, 2, kAmountPicture)); }
 
 QString trimmedField(const WorkArea* a, const char* field) {
-  return a ? fromBytes(std::string(text::alltrim(a->getText(field)))) : QString();
+  return a ? fromCp1250(text::alltrim(a->getText(field))) : QString();
 }
 
 // PROCENAT of the work row in its cell: a whole number 0 to 999.
@@ -175,7 +176,7 @@ void POSLE_EDIT() {}
 
 void HELP_ZA_UPIS_U_RACUN() {
   std::string bytes;
-  for (const QString& line : accountHelp()) bytes += toBytes(line) + "\r\n";
+  for (const QString& line : accountHelp()) bytes += toCp1250(line) + "\r\n";
   const std::string file = CTXT().toStdString();
   if (!sys::writeFileAtomic(file, bytes))
     throw Error(file, "write", errno, "Cannot write the help text");
@@ -196,7 +197,7 @@ void RACUN_BROWSER(const std::string& xsifraIn, const QString& ime, WindowTheme&
   if (parent.isEmpty()) parent = trimmedField(card, "IME_M");
   const QString typeAndGroup = VRSTA(card ? card->getText("VRSTA") : std::string()) +
                                QStringLiteral(" grupa ") +
-                               (card ? fromBytes(card->getText("GRUPA")) : QString());
+                               (card ? fromCp1250(card->getText("GRUPA")) : QString());
   const QString educators = trimmedField(card, "VASP_1") + u' ' + trimmedField(card, "VASP_2");
 
   AccountSession session;

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "accounts/work_copy.h"
 #include "common/program_values.h"
 #include "common/report_file.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
+#include "platform/text/cp1250.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
@@ -26,7 +26,7 @@ namespace {
 const QString w = QStringLiteral("  ");
 
 QString trimmed(const WorkArea& a, const char* field) {
-  return fromBytes(std::string(text::alltrim(a.getText(field))));
+  return fromCp1250(text::alltrim(a.getText(field)));
 }
 
 QString dashes(int n) { return QString(n, u'-'); }
@@ -55,7 +55,7 @@ struct Run {
 void OZNAKE_RACUNA(Run& run, const WorkArea& k) {
   const ProgramValues& pv = programValues();
   const QString dete = trimmed(k, "IME") + QStringLiteral("  (") + VRSTA(k.getText("VRSTA")) +
-                       u' ' + fromBytes(k.getText("GRUPA")) + u')';
+                       u' ' + fromCp1250(k.getText("GRUPA")) + u')';
   const auto pair = [&](const char* a, const char* b) {
     return trimmed(k, a) + u' ' + trimmed(k, b);
   };
@@ -95,7 +95,7 @@ void STAVKA_TABELE(Run& run, const WorkArea& r) {
                         QString::fromStdString(r.getDate("DAT_ZADUZE").toDisplay()),
                         amount(zaduzenje), amount(uplata),
                         QString::fromStdString(r.getDate("DAT_UPLATE").toDisplay()),
-                        fromBytes(r.getText("VD")) + u' ', trimmed(r, "OPIS").rightJustified(12)}));
+                        fromCp1250(r.getText("VD")) + u' ', trimmed(r, "OPIS").rightJustified(12)}));
 }
 
 void KRAJ_TABELE(Run& run) {
@@ -119,7 +119,7 @@ void KRAJ_TABELE(Run& run) {
 }  // namespace
 
 std::string statementFile(const std::string& sifra, const std::string& ime) {
-  return GDE_EXE_TMP1(CPRINTER_FILENAME(fromBytes(sifra), fromBytes(ime)) + QStringLiteral(".txt"))
+  return GDE_EXE_TMP1(CPRINTER_FILENAME(fromCp1250(sifra), fromCp1250(ime)) + QStringLiteral(".txt"))
       .toStdString();
 }
 
@@ -162,7 +162,7 @@ void RACUN_STAMPA(const QString& printMode) {
   const auto ownRow = [&] { return !racuni->eof() && racuni->getText("VEZA") == cSIFRA; };
   racuni->seek(cSIFRA);
   if (!card || !ownRow()) {
-    plainBox(fromBytes(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
+    plainBox(fromCp1250(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
              QStringLiteral("STOP :: OŠTEĆENI PODACI"));
     workspace().close(racuni);
     racuni = nullptr;

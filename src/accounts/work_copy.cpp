@@ -4,7 +4,6 @@
 
 #include "platform/maker/boxes.h"
 #include "platform/screen/guard.h"
-#include "platform/xbase/codepage.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/workarea.h"
@@ -83,14 +82,6 @@ WorkArea* openArhiva() {
 }
 
 }  // namespace
-
-QString fromBytes(const std::string& bytes) { return QString::fromStdU16String(cp::decode(bytes)); }
-
-std::string toBytes(const QString& text) {
-  std::string out;
-  cp::encode(text.toStdU16String(), &out);
-  return out;
-}
 
 AccountRow PROCITAJ_IZ_ARHIVE() {
   WorkArea& a = selectArea("ARHIVA");

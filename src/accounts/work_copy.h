@@ -81,8 +81,4 @@ class AccountClaim {
   xbase::ByteHold hold_;
 };
 
-// CP1250 bytes of a table field and program text.
-QString fromBytes(const std::string& bytes);
-std::string toBytes(const QString& text);
-
 }  // namespace kirav::accounts

@@ -11,8 +11,8 @@
 #include "platform/maker/names.h"
 #include "platform/maker/quit.h"
 #include "platform/maker/version.h"
+#include "platform/text/cp1250.h"
 #include "platform/toolkit/dialog.h"
-#include "platform/xbase/codepage.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "platform/years/business_year.h"
@@ -26,7 +26,7 @@ std::function<void(int)>& programEnd() {
 }
 
 QString fieldText(const xbase::WorkArea& area, const char* name) {
-  return QString::fromStdU16String(cp::decode(text::alltrim(area.getText(name))));
+  return fromCp1250(text::alltrim(area.getText(name)));
 }
 
 // One run's steps up to the main window.

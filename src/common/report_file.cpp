@@ -6,7 +6,7 @@
 
 #include "platform/maker/boxes.h"
 #include "platform/screen/guard.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 
@@ -29,9 +29,7 @@ void ReportFile::line(const QString& text) {
   if (failedOperation_) return;
   buffer_ += "\r\n";
   buffer_ += margin_;
-  std::string bytes;
-  cp::encode(text.toStdU16String(), &bytes);
-  buffer_ += bytes;
+  buffer_ += toCp1250(text);
   if (buffer_.size() >= kFlushAt) flush();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 #include "common/service_type.h"
-#include "records/text_bytes.h"
+#include "platform/text/cp1250.h"
 
 namespace kirav::records {
 namespace {
@@ -90,7 +90,7 @@ void EDIT_KARTON() {
   xbase::WorkArea* card = xbase::workspace().current();
   if (!card) return;
   const std::string code = card->getText("VRSTA");
-  QString xVRSTA = VRSTA(fromBytes(text::alltrim(code))).leftJustified(16, u' ');
+  QString xVRSTA = VRSTA(fromCp1250(text::alltrim(code))).leftJustified(16, u' ');
   common::runRecordForm(childCardForm(card->alias(), xVRSTA));
 }
 

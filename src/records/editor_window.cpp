@@ -18,7 +18,7 @@
 #include "platform/screen/guard.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
-#include "records/text_bytes.h"
+#include "platform/text/cp1250.h"
 
 namespace kirav::records {
 namespace {
@@ -33,7 +33,7 @@ QRect fromBottom(int x, int y, int width, int height) {
 
 // The edit field works with '\n' (and the document's paragraph separators); the file with CR LF.
 QString fileToEdit(const std::string& bytes) {
-  QString text = fromBytes(bytes);
+  QString text = fromCp1250(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
@@ -67,7 +67,7 @@ bool EditorWindow::write(const QString& text) {
   withBreaks.replace(u'\n', QStringLiteral("\r\n"));
   std::string bytes;
   QChar bad;
-  if (!toBytes(withBreaks, &bytes, &bad)) {
+  if (!toCp1250(withBreaks, &bytes, &bad)) {
     C__GRESKA(QStringLiteral("NIJE SNIMLJENO;Znak \"%1\" nije dozvoljen;Upišite tekst latinicom")
                   .arg(bad));
     return false;

@@ -8,14 +8,14 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "common/service_type.h"
-#include "records/text_bytes.h"
+#include "platform/text/cp1250.h"
 
 namespace kirav::records {
 namespace {
 
 std::string bytesOf(const QString& text) {
   std::string bytes;
-  if (!toBytes(text, &bytes))  // the entries take only what the code page holds
+  if (!toCp1250(text, &bytes))  // the entries take only what the code page holds
     throw Error("", "encode", 0, "Ime vaspitača se ne može upisati u kodnoj strani 1250");
   return bytes;
 }

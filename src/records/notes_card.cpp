@@ -14,7 +14,7 @@
 #include "platform/xbase/text.h"
 #include "records/editor_window.h"
 #include "common/service_type.h"
-#include "records/text_bytes.h"
+#include "platform/text/cp1250.h"
 
 namespace kirav::records {
 
@@ -41,7 +41,7 @@ bool isEmptyMemo(const QString& memo) {
 
 std::string bytesOf(const QString& text) {
   std::string bytes;
-  if (!toBytes(text, &bytes))  // texts here come from stored bytes and fixed labels
+  if (!toCp1250(text, &bytes))  // texts here come from stored bytes and fixed labels
     throw Error("", "encode", 0, "Tekst beleški se ne može upisati u kodnoj strani 1250");
   return bytes;
 }
@@ -66,9 +66,9 @@ void showError(const Error& e) { C__GRESKA(QStringLiteral("NIJE SNIMLJENO;") + e
 }  // namespace
 
 QString notesHeader(const xbase::WorkArea& card) {
-  const auto field = [&](const char* name) { return fromBytes(card.getText(name)); };
+  const auto field = [&](const char* name) { return fromCp1250(card.getText(name)); };
   const auto trimmed = [&](const char* name) {
-    return fromBytes(text::alltrim(card.getText(name)));
+    return fromCp1250(text::alltrim(card.getText(name)));
   };
   const auto date = [&](const char* name) {
     return QString::fromStdString(card.getDate(name).toDisplay());
@@ -144,13 +144,13 @@ void MEMOCARD() {
     if (dosije->locate(isChild)) {
       const uint32_t row = dosije->recNo();
       if (dosije->lockRecord()) {  // reads the row fresh
-        memo = rebuiltNotes(header, fromBytes(dosije->getMemo("NOTES")));
+        memo = rebuiltNotes(header, fromCp1250(dosije->getMemo("NOTES")));
         dosije->putText("NAME", name);
         dosije->putDate("DATUM", clock::today());
         dosije->putMemo("NOTES", bytesOf(memo));
         dosije->unlockRecord(row);
       } else {
-        memo = fromBytes(dosije->getMemo("NOTES"));
+        memo = fromCp1250(dosije->getMemo("NOTES"));
       }
     } else {
       STOP({QStringLiteral("dosije ne postoji pa se otvara")});
@@ -199,8 +199,8 @@ void MEMOCARD() {
     return;
   }
   const uint32_t row = dosije->recNo();
-  const QString stored = fromBytes(dosije->getMemo("NOTES"));
-  dosije->putMemo("NOTES", bytesOf(mergedNotes(fromBytes(edited), memo, stored)));
+  const QString stored = fromCp1250(dosije->getMemo("NOTES"));
+  dosije->putMemo("NOTES", bytesOf(mergedNotes(fromCp1250(edited), memo, stored)));
   ws.commitAll();
   dosije->unlockRecord(row);
   dosije.close();

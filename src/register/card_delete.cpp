@@ -3,7 +3,7 @@
 #include "platform/maker/boxes.h"
 #include "platform/maker/password.h"
 #include "platform/screen/guard.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
@@ -27,8 +27,6 @@ void deleteAndPack(xbase::WorkArea& area, const char* field, const std::string& 
   xbase::pack(area);
 }
 
-QString fromBytes(std::string_view bytes) { return QString::fromStdU16String(cp::decode(bytes)); }
-
 }  // namespace
 
 bool CDEL(const RegisterView& view) {
@@ -38,9 +36,9 @@ bool CDEL(const RegisterView& view) {
   if (!karton || karton->eof()) return true;
   const std::string cSIFRA = karton->getText("SIFRA");
   const std::string name = karton->getText("IME");
-  const QString cIME = fromBytes(text::alltrim(name));
+  const QString cIME = fromCp1250(text::alltrim(name));
 
-  if (!C__NEDA(QStringLiteral("BRISANJE KARTONA IZ REGISTRA;") + fromBytes(name),
+  if (!C__NEDA(QStringLiteral("BRISANJE KARTONA IZ REGISTRA;") + fromCp1250(name),
                QStringLiteral("BRISANJE KARTONA")))
     return true;
   if (!C__SIFRA(1)) return true;

@@ -9,14 +9,14 @@
 #include "platform/screen/qt_screen.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/workarea_source.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/text.h"
 
 namespace kirav::registar {
 
 xbase::Predicate nameContains(const QString& word) {
   std::string bytes;
-  if (!cp::encode(word.toStdU16String(), &bytes))
+  if (!toCp1250(word, &bytes))
     return [](const xbase::WorkArea&) { return false; };
   return [needle = text::upper(bytes), field = -1](const xbase::WorkArea& area) mutable {
     if (field < 0) field = area.fieldIndex("IME");

@@ -5,7 +5,7 @@
 #include "platform/maker/names.h"
 #include "platform/print/viewer.h"
 #include "platform/toolkit/dialog.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 
@@ -198,9 +198,7 @@ const QStringList& registerHelpLines() {
 std::string registerHelpBytes() {
   std::string out;
   for (const QString& line : registerHelpLines()) {
-    std::string bytes;
-    cp::encode(line.toStdU16String(), &bytes);
-    out += bytes;
+    out += toCp1250(line);
     out += "\r\n";
   }
   return out;

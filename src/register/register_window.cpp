@@ -5,7 +5,7 @@
 #include "common/browse_window.h"
 #include "common/service_type.h"
 #include "platform/toolkit/workarea_source.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/workarea.h"
 #include "records/child_card.h"
 #include "records/educators.h"
@@ -170,7 +170,7 @@ class RegisterWindow {
   void RACUN(const RegisterView& v) {
     const xbase::WorkArea* k = xbase::workspace().area("KARTON");
     const std::string sifra = k ? k->getText("SIFRA") : std::string();
-    const QString ime = k ? QString::fromStdU16String(cp::decode(k->getText("IME"))) : QString();
+    const QString ime = k ? fromCp1250(k->getText("IME")) : QString();
     accounts::RACUN_BROWSER(sifra, ime, theme_);
     v.rows();
     toolkit::dropPendingKeys();

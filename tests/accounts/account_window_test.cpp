@@ -6,7 +6,7 @@
 #include "account_store.h"
 #include "accounts/account_window.h"
 #include "accounts/statement.h"
-#include "accounts/work_copy.h"
+#include "platform/text/cp1250.h"
 #include "platform/toolkit/driver.h"
 #include "platform/xbase/text.h"
 #include "register/register_window.h"
@@ -260,7 +260,7 @@ TEST(AccountWindow, FromTheRegisterToTheStatement) {
   EXPECT_TRUE(screen.scriptDone());
   EXPECT_EQ(store.finansNumber(26, "UPLATA"), 828000);
   const std::string file = statementFile(bojan, text::padRight("BOJAN", 30));
-  const QString statement = fromBytes(test::readBytes(file));
+  const QString statement = fromCp1250(test::readBytes(file));
   EXPECT_TRUE(statement.contains("Obveznik je Dete   : BOJAN  (OBDANIŠTE 02)"));
   EXPECT_TRUE(statement.contains("\r\n  " + QStringLiteral("13/13").leftJustified(22) + amount(828000) +
                                  " " + amount(828000) + "\r\n"));

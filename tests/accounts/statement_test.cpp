@@ -8,8 +8,8 @@
 
 #include "account_store.h"
 #include "accounts/statement.h"
-#include "accounts/work_copy.h"
 #include "common/program_values.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -69,8 +69,6 @@ struct StatementStore {
   }
 };
 
-std::string cp1250(const QString& text) { return toBytes(text); }
-
 TEST(Statement, ExactFile) {
   StatementStore s;
   const std::string sifra = s.store.addChild(
@@ -119,7 +117,7 @@ TEST(Statement, ExactFile) {
       " ",
   };
   std::string want;
-  for (const QString& l : lines) want += "\r\n" + cp1250(l);
+  for (const QString& l : lines) want += "\r\n" + toCp1250(l);
   EXPECT_EQ(bytes, want);
 }
 
@@ -156,7 +154,7 @@ TEST(Statement, VerdictsCountsAndEmptyHeadValues) {
     }
     ScriptedScreen screen;
     const QStringList lines =
-        fromBytes(s.print(screen, sifra)).split(QStringLiteral("\r\n"));
+        fromCp1250(s.print(screen, sifra)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 1 + 11 + 5 + static_cast<int>(c.rows.size()) + 6);
     EXPECT_EQ(lines[2], "   ");
     EXPECT_EQ(lines[6], "  Obveznik je Dete   : X  ( 02)");

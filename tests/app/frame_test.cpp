@@ -19,9 +19,9 @@
 #include "platform/files/ini.h"
 #include "platform/files/tempfolder.h"
 #include "platform/maker/quit.h"
+#include "platform/text/cp1250.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/driver.h"
-#include "platform/xbase/codepage.h"
 #include "platform/xbase/engines.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/workarea.h"
@@ -36,12 +36,6 @@ namespace {
 
 using test::ScriptedScreen;
 using toolkit::Driver;
-
-std::string bytes1250(const QString& s) {
-  std::string out;
-  cp::encode(s.toStdU16String(), &out);
-  return out;
-}
 
 // The loaded engines in load order: (h) hidden, (c) compound.
 std::string loadedEngines() {
@@ -285,9 +279,9 @@ TEST_F(Frame, InstitutionLinesAreTrimmedIntoTheTitleAndEmptyWhenSistemIsHeld) {
   }
   xbase::WorkArea* s = xbase::workspace().use("SISTEM", xbase::OpenMode::Exclusive);
   s->goTop();
-  s->putText("FIRMA1", bytes1250(QStringLiteral("  PU Čačak  ")));
-  s->putText("FIRMA2", bytes1250(QStringLiteral(" Vrtić Šumica")));
-  s->putText("MESTO", bytes1250(QStringLiteral("Čačak   ")));
+  s->putText("FIRMA1", toCp1250(QStringLiteral("  PU Čačak  ")));
+  s->putText("FIRMA2", toCp1250(QStringLiteral(" Vrtić Šumica")));
+  s->putText("MESTO", toCp1250(QStringLiteral("Čačak   ")));
   xbase::workspace().closeAll();
   restart();
 

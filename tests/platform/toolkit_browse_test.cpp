@@ -10,7 +10,7 @@
 #include "platform/toolkit/dialog.h"
 #include "platform/toolkit/driver.h"
 #include "platform/toolkit/workarea_source.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/workarea.h"
@@ -134,7 +134,7 @@ TEST(ToolkitBrowse, RowsInEachOrderAndUnderAFilter) {
       EXPECT_EQ(f.names(d), c.names) << c.order << " " << c.vrsta;
       if (!c.names.isEmpty()) {
         EXPECT_EQ(d.currentRow("oBrowse"), 0);
-        EXPECT_EQ(QString::fromStdU16String(cp::decode(f.a->getText("IME"))).trimmed(),
+        EXPECT_EQ(fromCp1250(f.a->getText("IME")).trimmed(),
                   c.names[0]);
       }
     }

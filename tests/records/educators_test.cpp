@@ -7,13 +7,13 @@
 #include "platform/xbase/sysio.h"
 #include "records/educators.h"
 #include "store_fixture.h"
+#include "platform/text/cp1250.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
 
 namespace kirav::records {
 namespace {
 
-using test::bytes;
 
 class Educators : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class Educators : public ::testing::Test {
     QStringList out;
     const uint32_t n = store.count("KARTON");
     for (uint32_t r = 1; r <= n; ++r) {
-      if (store.field("KARTON", r, "VASP_1") != bytes(name.leftJustified(30))) continue;
+      if (store.field("KARTON", r, "VASP_1") != toCp1250(name.leftJustified(30))) continue;
       out << (store.field("KARTON", r, "VRSTA") == "O"
                   ? QStringLiteral("O")
                   : QString::fromStdString(store.field("KARTON", r, "GRUPA")));
@@ -98,9 +98,9 @@ TEST_F(Educators, TheRegistersFilterAndPositionAndTheHeldCard) {
   k.deleteRecord();
   k.unlockRecord(1);
   update("JASLICE", "03", "NOVA", "");
-  EXPECT_EQ(store.field("KARTON", 1, "VASP_1"), bytes(QString("NOVA").leftJustified(30)));
-  EXPECT_EQ(store.field("KARTON", 2, "VASP_1"), bytes(QString("STARA").leftJustified(30)));
-  EXPECT_EQ(store.field("KARTON", 3, "VASP_1"), bytes(QString("NOVA").leftJustified(30)));
+  EXPECT_EQ(store.field("KARTON", 1, "VASP_1"), toCp1250(QString("NOVA").leftJustified(30)));
+  EXPECT_EQ(store.field("KARTON", 2, "VASP_1"), toCp1250(QString("STARA").leftJustified(30)));
+  EXPECT_EQ(store.field("KARTON", 3, "VASP_1"), toCp1250(QString("NOVA").leftJustified(30)));
   EXPECT_EQ(store.field("KARTON", 3, "VASP_2"), std::string(30, ' '));
   EXPECT_TRUE(k.isLocked(3));
   EXPECT_FALSE(k.isLocked(1));
@@ -113,7 +113,7 @@ TEST_F(Educators, ACardHeldByAnotherWorkstationIsCountedNotSkippedSilently) {
   ASSERT_TRUE(holder.ready()) << holder.reply();
   update("JASLICE", "05");
   EXPECT_EQ(groupsWith("NOVA"), QStringList({"05", "05"}));
-  EXPECT_EQ(store.field("KARTON", 2, "VASP_1"), bytes(QString("STARA").leftJustified(30)));
+  EXPECT_EQ(store.field("KARTON", 2, "VASP_1"), toCp1250(QString("STARA").leftJustified(30)));
   EXPECT_EQ(screen.kinds(), "busy-on busy-off error");
   const QString text = screen.calls().back().text;
   EXPECT_TRUE(text.contains("Izmenjeno kartona: 2")) << text.toStdString();

@@ -11,12 +11,12 @@
 #include "records/child_card.h"
 #include "records/educators.h"
 #include "store_fixture.h"
+#include "platform/text/cp1250.h"
 #include "support/scripted_screen.h"
 
 namespace kirav::records {
 namespace {
 
-using test::bytes;
 using toolkit::Driver;
 
 class Forms : public ::testing::Test {
@@ -56,7 +56,7 @@ TEST_F(Forms, ANewCardGetsZabavisteWhenNoTypeIsChosen) {
   });
   EDIT_KARTON();
   EXPECT_EQ(stored(card, "VRSTA"), "Z");
-  EXPECT_EQ(stored(card, "IME"), bytes(QString("MARKOVIĆ ANA").leftJustified(30)));
+  EXPECT_EQ(stored(card, "IME"), toCp1250(QString("MARKOVIĆ ANA").leftJustified(30)));
   EXPECT_EQ(stored(card, "RODJENJE"), "20210505");
   EXPECT_TRUE(otherCanLock(card));
   EXPECT_EQ(screen.kinds(), "window:dialog");

@@ -11,12 +11,12 @@
 #include "platform/xbase/sysio.h"
 #include "records/notes_card.h"
 #include "store_fixture.h"
+#include "platform/text/cp1250.h"
 #include "support/scripted_screen.h"
 
 namespace kirav::records {
 namespace {
 
-using test::bytes;
 using test::Card;
 
 QString pad(const QString& s, int width) { return s.leftJustified(width, u' '); }
@@ -129,10 +129,10 @@ TEST_F(NotesCard, FirstOpeningWritesTheHeaderBuiltFromTheCard) {
     ++n;
     screen.clearCalls();
     open(leave);
-    EXPECT_EQ(memo(row), bytes(c.header));
+    EXPECT_EQ(memo(row), toCp1250(c.header));
     EXPECT_EQ(shown, QString(c.header).replace("\r\n", "\n"));
     EXPECT_EQ(title, "DOSIJE:  " + c.header.trimmed());
-    EXPECT_EQ(store.field("DOSIJE", row, "NAME"), bytes(pad(card["IME"], 36)));
+    EXPECT_EQ(store.field("DOSIJE", row, "NAME"), toCp1250(pad(card["IME"], 36)));
     EXPECT_EQ(store.field("DOSIJE", row, "DATUM"), "20261214");
     EXPECT_EQ(screen.kinds(), "window:editor beep");
   }
@@ -167,13 +167,13 @@ TEST_F(NotesCard, ReopeningRefreshesTheHeaderAndKeepsTheUsersText) {
         d.goTo(r);
         ASSERT_TRUE(d.lockRecord());
         d.putText("SIFRA", r == row ? code : std::string("x"));
-        if (r == row) d.putMemo("NOTES", bytes(c.stored));
+        if (r == row) d.putMemo("NOTES", toCp1250(c.stored));
         d.unlockRecord(r);
       }
     });
     screen.clearCalls();
     open(leave);
-    EXPECT_EQ(memo(row), bytes(kHeader + c.kept));
+    EXPECT_EQ(memo(row), toCp1250(kHeader + c.kept));
     EXPECT_EQ(notesUserText(c.stored), c.kept);
   }
 }
@@ -186,7 +186,7 @@ TEST_F(NotesCard, AMissingRowIsAddedWithItsNotice) {
   EXPECT_EQ(screen.calls()[0].title, "STOP");
   ASSERT_EQ(store.count("DOSIJE"), 1u);
   EXPECT_EQ(store.field("DOSIJE", 1, "SIFRA"), store.karton().getText("SIFRA"));
-  EXPECT_EQ(memo(), bytes(kHeader));
+  EXPECT_EQ(memo(), toCp1250(kHeader));
   EXPECT_EQ(store.field("DOSIJE", 1, "DATUM"), "20261214");
 }
 
@@ -205,7 +205,7 @@ TEST_F(NotesCard, SavingStoresTheEditedTextAndKeepsWhatOthersWroteMeanwhile) {
        [&](NotesCard& t) {
          t.otherStation([&](xbase::WorkArea& d) {
            ASSERT_TRUE(d.lockRecord());
-           d.putMemo("NOTES", d.getMemo("NOTES") + bytes(correction));
+           d.putMemo("NOTES", d.getMemo("NOTES") + toCp1250(correction));
            d.unlockRecord(1);
          });
        },
@@ -236,7 +236,7 @@ TEST_F(NotesCard, SavingStoresTheEditedTextAndKeepsWhatOthersWroteMeanwhile) {
       c.meanwhile(*this);
       save(d);
     });
-    EXPECT_EQ(memo(), bytes(c.memo));
+    EXPECT_EQ(memo(), toCp1250(c.memo));
     EXPECT_EQ(screen.kinds(), c.kinds);
     if (screen.calls().size() == 3) {
       EXPECT_EQ(screen.calls()[2].text, "SNIMLJENO");
@@ -246,7 +246,7 @@ TEST_F(NotesCard, SavingStoresTheEditedTextAndKeepsWhatOthersWroteMeanwhile) {
 
 TEST_F(NotesCard, RefusedLocksAndBusyTables) {
   store.addCard(kCard);
-  store.addNotes(store.karton().getText("SIFRA"), bytes(kHeader + "\r\nstaro"));
+  store.addNotes(store.karton().getText("SIFRA"), toCp1250(kHeader + "\r\nstaro"));
   xbase::Workspace other;
   other.setFolder(store.dir().path());
 
@@ -319,7 +319,7 @@ TEST_F(NotesCard, FailedWritesEndWithAnErrorBoxAndNoSuccess) {
   faults::clear();
   EXPECT_EQ(screen.kinds(), "window:editor beep error");
   EXPECT_TRUE(screen.calls()[2].text.contains("DOSIJE")) << screen.calls()[2].text.toStdString();
-  EXPECT_EQ(memo(), bytes(kHeader));
+  EXPECT_EQ(memo(), toCp1250(kHeader));
   // The workspace is as it was: only the register's area is open.
   EXPECT_EQ(xbase::workspace().areas().size(), 1u);
   EXPECT_EQ(xbase::workspace().current(), &store.karton());

@@ -12,6 +12,7 @@
 #include "platform/xbase/workarea.h"
 #include "register/register_window.h"
 #include "store_fixture.h"
+#include "platform/text/cp1250.h"
 #include "support/scripted_screen.h"
 #include "support/tempdir.h"
 
@@ -40,7 +41,7 @@ void makeStore(const test::TempDir& dir, std::initializer_list<Kid> kids) {
   for (const Kid& kid : kids) {
     ASSERT_TRUE(k->appendBlank());
     k->putText("SIFRA", test::code(++n));
-    k->putText("IME", test::bytes(kid.name));
+    k->putText("IME", toCp1250(kid.name));
     k->putText("VRSTA", kid.type);
     k->putText("GRUPA", kid.group);
     k->putNumber("PROCENAT", 100);
@@ -109,7 +110,7 @@ TEST(RegisterButtons, EducatorsCardAndNotesFromTheRegister) {
   xbase::WorkArea* d = ws.use("DOSIJE", xbase::OpenMode::Shared);
   d->goTo(2);
   const std::string memo = d->getMemo("NOTES");
-  const std::string note = test::bytes("\r\nprva beleška");
+  const std::string note = toCp1250("\r\nprva beleška");
   EXPECT_EQ(memo.rfind(note), memo.size() - note.size());
   EXPECT_EQ(memo.find("\x8e" "ARKO  (JASLICE-01 )\r\n"), 0u);
   ws.closeAll();

@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
 
 namespace kirav::test {
-
-std::string bytes(const QString& text) {
-  std::string out;
-  cp::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                 size_t(text.size())),
-             &out);
-  return out;
-}
 
 std::string code(int n) {
   char buf[40];
@@ -49,7 +41,7 @@ uint32_t Store::addCard(const Card& card) {
                                     ? Date()
                                     : *Date::parse(value.toStdString())); break;
       case 'N': k.putNumber(name, value.toLongLong()); break;
-      default: k.putText(name, bytes(value));
+      default: k.putText(name, toCp1250(value));
     }
   }
   k.unlockRecord(recno);

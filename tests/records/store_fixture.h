@@ -39,8 +39,6 @@ class Store {
   xbase::WorkArea* karton_ = nullptr;
 };
 
-// CP1250 bytes of a text.
-std::string bytes(const QString& text);
 // The 36-character code of card number n ("00000000-0000-4000-8000-00000000000n").
 std::string code(int n);
 

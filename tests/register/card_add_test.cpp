@@ -8,6 +8,7 @@
 
 #include "common/program_values.h"
 #include "platform/screen/guard.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
 #include "register/register_tables.h"
@@ -63,7 +64,7 @@ TEST_F(CardAdd, CardRowsAndNotesRowWithANewCode) {
     // The register's area stays selected, on the new card.
     ASSERT_EQ(ws.current()->alias(), "KARTON");
     code = ws.current()->getText("SIFRA");
-    EXPECT_EQ(ws.current()->getText("IME"), test::bytes(" === NOVI KARTON ===", 30));
+    EXPECT_EQ(ws.current()->getText("IME"), text::padRight(toCp1250(" === NOVI KARTON ==="), 30));
   }
   EXPECT_EQ(rec.rows, 2);
   EXPECT_EQ(rec.elements, 2);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/cp1250.h"
 #include "register/card_add.h"
 #include "register/register_tables.h"
 #include "register_store.h"
@@ -153,7 +154,7 @@ TEST_F(RegisterLists, EveryOrderStaysCurrent) {
   ASSERT_TRUE(
       k.locate([](const xbase::WorkArea& a) { return test::text(a.getText("IME")) == "ZORAN"; }));
   ASSERT_TRUE(k.lockRecord());
-  k.putText("IME", test::bytes("ALEKSA"));
+  k.putText("IME", toCp1250("ALEKSA"));
   k.commit();
   k.unlockAll();
   INDEX_IME(rec.view());

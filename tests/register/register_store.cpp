@@ -3,7 +3,7 @@
 #include "data/store_tables.h"
 #include "platform/files/location.h"
 #include "platform/files/passwords.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/text.h"
 
 namespace kirav::test {
@@ -32,7 +32,7 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
     const Child& c = children[i];
     const std::string sifra = code(static_cast<int>(i));
     k->appendBlank();
-    k->putText("IME", bytes(c.name));
+    k->putText("IME", toCp1250(c.name));
     k->putText("VRSTA", c.type);
     k->putText("GRUPA", c.group);
     if (!c.enrolled.empty()) k->putDate("DAT_UPIS", Date::fromDbf(c.enrolled));
@@ -87,14 +87,6 @@ std::vector<std::string> rowsOf(const std::string& folder, const std::string& ta
   return out;
 }
 
-std::string bytes(const QString& value, size_t width) {
-  std::string out;
-  cp::encode(value.toStdU16String(), &out);
-  return width ? text::padRight(out, width) : out;
-}
-
-QString text(std::string_view raw) {
-  return QString::fromStdU16String(cp::decode(text::alltrim(raw)));
-}
+QString text(std::string_view raw) { return fromCp1250(text::alltrim(raw)); }
 
 }  // namespace kirav::test

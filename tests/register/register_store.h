@@ -53,8 +53,6 @@ struct ViewRecorder {
 // named field, '*'-prefixed when the record is marked deleted, in record order.
 std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
                                 const std::vector<std::string>& fields);
-// CP1250 bytes of a text, blank padded or cut to width.
-std::string bytes(const QString& text, size_t width = 0);
 // Trimmed text of CP1250 bytes.
 QString text(std::string_view bytes);
 

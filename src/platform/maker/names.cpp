@@ -7,7 +7,7 @@
 #include "platform/files/names.h"
 #include "platform/files/tempfolder.h"
 #include "platform/screen/fonts.h"
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/error.h"
 
 namespace kirav {
@@ -40,14 +40,13 @@ std::array<QString, 4> PICTURE__DECIMALI() {
 
 QString INI_READ(const QString& section, const QString& key, const QString& path) {
   const std::string value = files::iniRead(path.toStdString(), section.toStdString(), key.toStdString());
-  return QString::fromStdU16String(cp::decode(value));
+  return fromCp1250(value);
 }
 
 void INI_WRITE(const QString& section, const QString& key, const QString& value,
                const QString& path) {
   std::string s, k, v;
-  const bool ok = cp::encode(section.toStdU16String(), &s) && cp::encode(key.toStdU16String(), &k) &&
-                  cp::encode(value.toStdU16String(), &v);
+  const bool ok = toCp1250(section, &s) && toCp1250(key, &k) && toCp1250(value, &v);
   if (!ok) throw Error(path.toStdString(), "write", 0, "text outside code page 1250");
   files::iniWrite(path.toStdString(), s, k, v);
 }

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 
@@ -17,7 +17,7 @@ QStringList splitTextLines(std::string_view bytes) {
     if (end == std::string_view::npos) end = bytes.size();
     std::string_view line = bytes.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines << QString::fromStdU16String(cp::decode(line));
+    lines << fromCp1250(line);
     start = next;
   }
   return lines;

@@ -1,6 +1,6 @@
 #include "platform/toolkit/workarea_source.h"
 
-#include "platform/xbase/codepage.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/error.h"
 
 namespace kirav::toolkit {
@@ -59,14 +59,6 @@ void WorkAreaSource::go(uint32_t recno) {
   if (xbase::WorkArea* a = area()) a->goTo(recno);
 }
 
-namespace {
-
-QString fromBytes(const std::string& bytes) {
-  return QString::fromStdU16String(cp::decode(bytes));
-}
-
-}  // namespace
-
 BindingPtr bindField(const std::string& alias, const std::string& field, xbase::Workspace& ws) {
   FieldType type;
   if (xbase::WorkArea* a = ws.area(alias)) {
@@ -86,7 +78,7 @@ BindingPtr bindField(const std::string& alias, const std::string& field, xbase::
     xbase::WorkArea* a = ws.area(alias);
     switch (type.kind) {
       case FieldKind::Text:
-        return a ? fromBytes(a->getText(field)) : QString(type.width, ' ');
+        return a ? fromCp1250(a->getText(field)) : QString(type.width, ' ');
       case FieldKind::Number:
         return a ? a->getNumber(field) : int64_t{0};
       case FieldKind::Date:
@@ -100,13 +92,10 @@ BindingPtr bindField(const std::string& alias, const std::string& field, xbase::
     xbase::WorkArea* a = ws.area(alias);
     if (!a) return;
     switch (type.kind) {
-      case FieldKind::Text: {
-        std::string bytes;
+      case FieldKind::Text:
         // The entry let only CP1250 characters through.
-        cp::encode(std::get<QString>(v).toStdU16String(), &bytes);
-        a->putText(field, bytes);
+        a->putText(field, toCp1250(std::get<QString>(v)));
         break;
-      }
       case FieldKind::Number: a->putNumber(field, std::get<int64_t>(v)); break;
       case FieldKind::Date: a->putDate(field, std::get<Date>(v)); break;
       case FieldKind::Logical: a->putLogical(field, std::get<bool>(v)); break;
