@@ -27,9 +27,7 @@ using xbase::workspace;
 
 namespace {
 
-const char* kAmountPicture = "999,999,999,999.99";
-
-QString amount(int64_t cents) { return QString::fromStdString(formatPicture(cents, 2, kAmountPicture)); }
+QString amount(int64_t cents) { return QString::fromStdString(formatAmount(cents)); }
 
 QString trimmedField(const WorkArea* a, const char* field) {
   return a ? fromCp1250(text::alltrim(a->getText(field))) : QString();

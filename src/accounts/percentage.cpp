@@ -43,14 +43,7 @@ void appendNotesLine(const std::string& sifra, const std::string& line) {
 
 }  // namespace
 
-QString amountText(int64_t cents) {
-  const int64_t whole = (cents < 0 ? -cents : cents) / 100;
-  const int64_t part = (cents < 0 ? -cents : cents) % 100;
-  return QStringLiteral("%1%2.%3")
-      .arg(cents < 0 ? QStringLiteral("-") : QString())
-      .arg(whole)
-      .arg(part, 2, 10, QLatin1Char('0'));
-}
+QString amountText(int64_t cents) { return QString::fromStdString(formatPlain(cents, 2)); }
 
 bool isPercentage(const QString& text) {
   const QString t = text.trimmed();

@@ -87,6 +87,9 @@ TEST(Number, FieldForm) {
   EXPECT_EQ(formatField(99999999999999, 15, 2), "999999999999.99");
   EXPECT_FALSE(formatField(-99999999999999, 15, 2));  // the sign takes a position
   EXPECT_EQ(formatField(0, 2, 0), " 0");
+  EXPECT_EQ(formatPlain(-5, 2), "-0.05");
+  EXPECT_EQ(formatPlain(110400, 2), "1104.00");
+  EXPECT_EQ(formatPlain(7, 0), "7");
 }
 
 TEST(Number, Pictures) {

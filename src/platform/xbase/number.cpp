@@ -91,7 +91,7 @@ int64_t valNumber(std::string_view text, int decimals) {
   return scanNumber(text, &i, decimals, false, &v) ? v : 0;
 }
 
-std::optional<std::string> formatField(int64_t value, int width, int decimals) {
+std::string formatPlain(int64_t value, int decimals) {
   bool neg = value < 0;
   uint64_t a = neg ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   uint64_t p = static_cast<uint64_t>(pow10(decimals));
@@ -100,7 +100,11 @@ std::optional<std::string> formatField(int64_t value, int width, int decimals) {
     std::string f = std::to_string(a % p);
     s += '.' + std::string(decimals - f.size(), '0') + f;
   }
-  if (neg && a != 0) s = '-' + s;
+  return neg ? '-' + s : s;
+}
+
+std::optional<std::string> formatField(int64_t value, int width, int decimals) {
+  std::string s = formatPlain(value, decimals);
   if (static_cast<int>(s.size()) > width) return std::nullopt;
   return std::string(width - s.size(), ' ') + s;
 }

@@ -21,6 +21,8 @@ std::optional<int64_t> parseNumber(std::string_view text, int decimals);
 // xBase VAL(): reads the leading number and ignores the rest; garbage gives 0.
 int64_t valNumber(std::string_view text, int decimals);
 
+// The plain form: '-' (when negative), the digits, and `decimals` digits after '.' ("-12.30").
+std::string formatPlain(int64_t value, int decimals);
 // The field form of 1.5: right aligned in `width`, `decimals` digits after '.', '-' before the
 // first digit, at least one digit before the point. nullopt when it does not fit.
 std::optional<std::string> formatField(int64_t value, int width, int decimals);
