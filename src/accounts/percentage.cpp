@@ -22,17 +22,8 @@ WorkArea* workRow() {
 }
 
 void appendNotesLine(const std::string& sifra, const std::string& line) {
-  WorkArea* dosije = workspace().use("DOSIJE", OpenMode::Shared, "DOSIJE");
+  xbase::OpenedArea dosije(workspace().use("DOSIJE", OpenMode::Shared, "DOSIJE"));
   if (!dosije) return;
-  struct CloseOnExit {
-    WorkArea* a;
-    ~CloseOnExit() {
-      try {
-        workspace().close(a);
-      } catch (const std::exception&) {
-      }
-    }
-  } closeOnExit{dosije};
   const bool found =
       dosije->locate([&](const WorkArea& a) { return a.getText("SIFRA") == sifra; });
   if (!found || !dosije->lockRecord()) return;

@@ -136,22 +136,12 @@ void RACUN_STAMPA(const QString& printMode) {
     toolkit::dropPendingKeys();
   };
 
-  WorkArea* racuni = ws.use("FINANS", OpenMode::Shared, "RACUNI");
+  xbase::OpenedArea racuni(ws.use("FINANS", OpenMode::Shared, "RACUNI"), ws);
   if (!racuni) {
     S_NET(QStringLiteral("RAČUNI"));
     back();
     return;
   }
-  struct CloseOnExit {
-    WorkArea*& a;
-    ~CloseOnExit() {
-      if (!a) return;
-      try {
-        workspace().close(a);
-      } catch (const std::exception&) {
-      }
-    }
-  } closeOnExit{racuni};
   racuni->closeIndexes();
   if (!racuni->openIndex("F_VEZA")) {
     S_NET(QStringLiteral("RAČUNI"));
@@ -164,8 +154,7 @@ void RACUN_STAMPA(const QString& printMode) {
   if (!card || !ownRow()) {
     plainBox(fromCp1250(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
              QStringLiteral("STOP :: OŠTEĆENI PODACI"));
-    workspace().close(racuni);
-    racuni = nullptr;
+    racuni.close();
     back();  // after the box, so keys typed at it do not reach the register
     return;
   }
@@ -182,8 +171,7 @@ void RACUN_STAMPA(const QString& printMode) {
     STAVKA_TABELE(run, *racuni);
   }
   KRAJ_TABELE(run);
-  workspace().close(racuni);
-  racuni = nullptr;
+  racuni.close();
   ws.select(remembered);
   if (report.end()) common::offerReport(file, QStringLiteral("RACUN"), common::ReportViewer::notepad2Full());
   toolkit::dropPendingKeys();

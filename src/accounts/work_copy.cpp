@@ -53,15 +53,6 @@ void writeRow(WorkArea& a, const AccountRow& r) {
   a.putNumber("REC", r.REC);
 }
 
-// Closes an area on a failure path; a second failure there must not hide the first.
-void closeQuietly(WorkArea* a) {
-  if (!a) return;
-  try {
-    workspace().close(a);
-  } catch (const std::exception&) {
-  }
-}
-
 // FINANS as ARHIVA with F_VEZA its only order; nullptr (notice shown, nothing open) when busy.
 WorkArea* openArhiva() {
   WorkArea* a = workspace().use("FINANS", OpenMode::Shared, "ARHIVA");
@@ -73,7 +64,7 @@ WorkArea* openArhiva() {
         a = nullptr;
       }
     } catch (...) {
-      closeQuietly(a);
+      workspace().closeQuietly(a);  // a second failure must not hide the first
       throw;
     }
   }
@@ -138,8 +129,8 @@ bool UZMI_RACUN_IZ_ARHIVE(const std::string& xsifra, const std::string& DBradna)
     racun->goTop();
     return true;
   } catch (const Error& e) {
-    closeQuietly(arhiva);
-    closeQuietly(racun);
+    workspace().closeQuietly(arhiva);
+    workspace().closeQuietly(racun);
     if (created) sys::unlink(DBradna);
     C__GRESKA(errorText(e));
     return false;
@@ -152,7 +143,7 @@ bool VRATI_RACUN_U_ARHIVU() {
   WorkArea* arhiva = nullptr;
   // On every failure the work copy stays as it is, selected, on its row.
   auto keepWorkCopy = [&] {
-    closeQuietly(arhiva);
+    workspace().closeQuietly(arhiva);
     selectArea("RACUN");
     racun.goTo(stoodOn);
     return false;

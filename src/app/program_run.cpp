@@ -81,16 +81,7 @@ void readInstitutionLines() {
     return;  // what keeps the table from being read, the data check has just reported
   }
   if (!area) return;  // held exclusively elsewhere: empty lines, no message
-  struct Close {
-    xbase::Workspace& ws;
-    xbase::WorkArea* area;
-    ~Close() {
-      try {
-        ws.close(area);
-      } catch (...) {
-      }
-    }
-  } close{ws, area};
+  xbase::OpenedArea own(area, ws);
   area->goTop();
   v.P_NAZIV = fieldText(*area, "FIRMA1");
   v.P_LICE = fieldText(*area, "FIRMA2");

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/opened_area.h"
 #include "platform/maker/boxes.h"
 #include "platform/screen/fonts.h"
 #include "platform/toolkit/dialog.h"
@@ -44,7 +43,7 @@ class CheckedBinding : public toolkit::Binding {
 // lets failures of the commit through.
 class HeldRecord {
  public:
-  HeldRecord(xbase::WorkArea* area, uint32_t recno, OpenedArea* own)
+  HeldRecord(xbase::WorkArea* area, uint32_t recno, xbase::OpenedArea* own)
       : area_(area), recno_(recno), own_(own) {}
   ~HeldRecord() {
     if (!area_) return;
@@ -64,7 +63,7 @@ class HeldRecord {
  private:
   xbase::WorkArea* area_;
   uint32_t recno_;
-  OpenedArea* own_;
+  xbase::OpenedArea* own_;
 };
 
 }  // namespace
@@ -149,9 +148,9 @@ bool runRecordForm(const RecordForm& form) {
 
   // Take the record before anything is shown.
   const bool ownTable = !form.source.table.empty();
-  OpenedArea own(ownTable ? ws.use(form.source.table, xbase::OpenMode::Shared, form.source.table)
-                          : nullptr,
-                 ws);
+  xbase::OpenedArea own(
+      ownTable ? ws.use(form.source.table, xbase::OpenMode::Shared, form.source.table) : nullptr,
+      ws);
   xbase::WorkArea* area = ownTable ? own.get() : ws.current();
   if (ownTable && !own) {
     S_NET(form.source.busyText);

@@ -24,16 +24,7 @@ bool rebuildTable(StoreTable t, xbase::Workspace& ws, int pause) {
     return false;  // missing or damaged table, alias still in use
   }
   if (!area) return false;
-  struct Close {
-    xbase::Workspace& ws;
-    xbase::WorkArea* area;
-    ~Close() {
-      try {
-        ws.close(area);
-      } catch (...) {
-      }
-    }
-  } close{ws, area};
+  xbase::OpenedArea own(area, ws);
   bool ok = true;
   for (const IndexDef& idx : def.indexes) {
     if (sys::unlink(ws.resolve(idx.name, ".NTX")) != 0 && errno != ENOENT) ok = false;

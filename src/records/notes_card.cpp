@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include "common/opened_area.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
@@ -135,8 +134,9 @@ void MEMOCARD() {
   // Opening: the header rebuilt from the card, the user's text kept.
   QString memo;
   {
-    common::OpenedArea dosije(
-        data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws));
+    xbase::OpenedArea dosije(
+        data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws),
+        ws);
     if (!dosije) {
       S_NET();
       return;
@@ -188,8 +188,9 @@ void MEMOCARD() {
   }
 
   // Saving: whatever another workstation stored meanwhile is kept.
-  common::OpenedArea dosije(
-      data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws));
+  xbase::OpenedArea dosije(
+      data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws),
+      ws);
   if (!dosije) {
     S_NET();
     return;

@@ -50,15 +50,13 @@ QString addRowsOf(const std::string& code, QString& part) {
   part = QStringLiteral("BELEŽNICA");
   // A notes table held elsewhere leaves the card without its notes row, silently: the notes
   // card and the integrity check make it later.
-  WorkArea* dosije = data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared);
+  xbase::OpenedArea dosije(
+      data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared), ws);
   if (!dosije) return {};
-  struct Closer {
-    WorkArea* area;
-    ~Closer() { xbase::workspace().close(area); }
-  } closer{dosije};
   if (!append(*dosije, QStringLiteral("DOSIJE"))) return QStringLiteral("BELEŽNICA");
   dosije->putText("SIFRA", code);
   finish(*dosije);
+  dosije.close();  // a failure here is the caller's error box, not a silent loss
   return {};
 }
 

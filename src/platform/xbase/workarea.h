@@ -244,7 +244,8 @@ class Workspace {
   // close throws when the area's last changes cannot be written; the area is gone either way.
   void close(WorkArea* area);
   void closeCurrent();
-  // For guards and unwinding: a failing close goes to the close-error handler, never throws.
+  // For guards and unwinding: a failing close goes to the close-error handler (standard error
+  // when none is set), never throws.
   void closeQuietly(WorkArea* area) noexcept;
   void setCloseErrorHandler(std::function<void(const std::exception&)> handler) {
     closeErrors_ = std::move(handler);
@@ -264,23 +265,40 @@ class Workspace {
 // The program's workspace.
 Workspace& workspace();
 
-// Closes, on destruction, the area it was given (an operation's own area), quietly; an area
-// that something else closed meanwhile is left alone.
-class AreaGuard {
+// A work area an operation opened for itself (nullptr when the open found it busy): closed
+// when the operation ends, by any path. close() closes it now and lets a failure throw; the
+// destructor closes what is still open quietly (Workspace::closeQuietly). An area that
+// something else closed meanwhile is left alone.
+class OpenedArea {
  public:
-  explicit AreaGuard(WorkArea* area, Workspace& ws = workspace())
-      : ws_(ws), number_(area ? area->number() : 0), serial_(area ? area->serial() : 0) {}
-  ~AreaGuard() {
-    WorkArea* a = ws_.area(number_);
-    if (a && a->serial() == serial_) ws_.closeQuietly(a);
+  explicit OpenedArea(WorkArea* area, Workspace& ws = workspace())
+      : ws_(ws), area_(area), number_(area ? area->number() : 0),
+        serial_(area ? area->serial() : 0) {}
+  ~OpenedArea() {
+    if (WorkArea* a = stillOpen()) ws_.closeQuietly(a);
   }
-  AreaGuard(const AreaGuard&) = delete;
-  AreaGuard& operator=(const AreaGuard&) = delete;
-  // Keeps the area open past the guard.
-  void release() { number_ = 0; }
+  OpenedArea(const OpenedArea&) = delete;
+  OpenedArea& operator=(const OpenedArea&) = delete;
+
+  explicit operator bool() const { return area_ != nullptr; }
+  WorkArea* operator->() const { return area_; }
+  WorkArea& operator*() const { return *area_; }
+  WorkArea* get() const { return area_; }
+  void close() {
+    WorkArea* a = stillOpen();
+    area_ = nullptr;
+    ws_.close(a);
+  }
 
  private:
+  // The area while it is still the one opened here (a closed area's number is reused).
+  WorkArea* stillOpen() const {
+    WorkArea* a = area_ ? ws_.area(number_) : nullptr;
+    return a && a->serial() == serial_ ? a : nullptr;
+  }
+
   Workspace& ws_;
+  WorkArea* area_;
   int number_;
   uint64_t serial_;
 };

@@ -1,4 +1,5 @@
 // The numbered work areas of a program, selection and the guards.
+#include <cstdio>
 #include <exception>
 
 #include "platform/xbase/engines.h"
@@ -90,8 +91,12 @@ void Workspace::closeQuietly(WorkArea* w) noexcept {
   try {
     close(w);
   } catch (const std::exception& e) {
-    if (closeErrors_) closeErrors_(e);
+    if (closeErrors_)
+      closeErrors_(e);
+    else
+      std::fprintf(stderr, "kirav: closing a work area failed: %s\n", e.what());
   } catch (...) {
+    std::fprintf(stderr, "kirav: closing a work area failed\n");
   }
 }
 
