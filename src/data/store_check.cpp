@@ -12,23 +12,6 @@
 namespace kirav::data {
 namespace {
 
-// Closes the area on every way out; a failing close while unwinding is dropped.
-struct AreaCloser {
-  xbase::Workspace& ws;
-  xbase::WorkArea* area;
-  void close() {
-    xbase::WorkArea* a = area;
-    area = nullptr;
-    if (a) ws.close(a);
-  }
-  ~AreaCloser() {
-    try {
-      close();
-    } catch (...) {
-    }
-  }
-};
-
 bool fileExists(const xbase::Workspace& ws, const std::string& name) {
   return sys::exists(ws.resolve(name, ""));
 }
@@ -50,7 +33,7 @@ Creation createStoreTable(StoreTable t, xbase::Workspace& ws) {
   ws.closeAll();
   xbase::WorkArea* area = ws.create(def.name, def.fields, def.name);
   if (!area) return Creation::Existing;
-  AreaCloser closer{ws, area};
+  xbase::OpenedArea closer(area, ws);
   if (t == StoreTable::SISTEM) {
     if (!area->appendBlank()) throw Error(area->path(), "write", 0, "Cannot append the blank record");
     area->commit();
@@ -70,7 +53,7 @@ bool ensureSistemRecord(xbase::Workspace& ws) {
   xbase::SelectGuard keep(ws);
   xbase::WorkArea* area = openStoreTable(StoreTable::SISTEM, xbase::OpenMode::Shared, "SISTEM", ws);
   if (!area) return false;
-  AreaCloser closer{ws, area};
+  xbase::OpenedArea closer(area, ws);
   if (area->lastRec() > 0 || !area->lockTable()) return false;
   if (area->lastRec() > 0 || !area->appendBlank()) return false;
   area->commit();
