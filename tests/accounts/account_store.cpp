@@ -1,9 +1,9 @@
 #include "account_store.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "data/store_tables.h"
+#include "support/store_builder.h"
 
 namespace kirav::test {
 
@@ -29,22 +29,10 @@ struct Area {
 
 }  // namespace
 
-std::string code36(int n) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);
-  return buf;
-}
-
 AccountStore::AccountStore() {
   workspace().closeAll();
   workspace().setFolder(dir_.path());
-  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE}) {
-    const auto& def = data::storeTable(t);
-    xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields);
-    WorkArea& a = openOwn(def.name.c_str(), OpenMode::Exclusive, "BUILD");
-    for (const auto& idx : def.indexes) a.createIndex(idx.name, idx.expression);
-    workspace().close(&a);
-  }
+  createStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE});
 }
 
 AccountStore::~AccountStore() { workspace().closeAll(); }
@@ -62,7 +50,7 @@ std::string AccountStore::addChild(const Child& child) {
 }
 
 std::string AccountStore::addChild(const Child& child, const std::vector<Row>& rows) {
-  const std::string sifra = code36(++serial_);
+  const std::string sifra = childCode(++serial_);
   {
     Area k("KARTON", "ADDK");
     data::openStoreIndexes(StoreTable::KARTON, k.a);

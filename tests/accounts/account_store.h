@@ -61,7 +61,4 @@ class AccountStore {
   int serial_ = 0;
 };
 
-// The code of a child as stored: 36 characters.
-std::string code36(int n);
-
 }  // namespace kirav::test

@@ -10,6 +10,7 @@
 #include "support/oracles.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 
 namespace kirav::accounts {
 namespace {
@@ -128,8 +129,7 @@ TEST(WorkCopy, CodeComparedOverItsFullWidth) {
 // index reader sees it. A row with REC 0 becomes a new record holding 0 in REC.
 TEST(WorkCopy, WriteBackKeepsTheIndex) {
   TwoChildren f;
-  const auto& sistem = data::storeTable(data::StoreTable::SISTEM);
-  xbase::Table::create(f.store.file(sistem.name + ".DBF"), sistem.fields);
+  test::createStoreTables(f.store.folder(), {data::StoreTable::SISTEM});
   ScriptedScreen screen;
   AccountSession session;
   ASSERT_TRUE(session.open(f.a));

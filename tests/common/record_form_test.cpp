@@ -11,6 +11,7 @@
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/error.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 #include "support/tempdir.h"
 
 namespace kirav::common {
@@ -91,8 +92,7 @@ TEST(RecordForm, LayoutFollowsTheRowsAndTheLineWidth) {
 class OwnTable : public ::testing::Test {
  protected:
   OwnTable() {
-    const data::TableDef& def = data::storeTable(data::StoreTable::SISTEM);
-    xbase::Table::create(dir.file("SISTEM.DBF"), def.fields);
+    test::createStoreTables(dir.path(), {data::StoreTable::SISTEM});
     xbase::Workspace setup;
     setup.setFolder(dir.path());
     xbase::WorkArea* s = setup.use("SISTEM", xbase::OpenMode::Shared);

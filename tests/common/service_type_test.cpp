@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/store_tables.h"
+#include "support/store_builder.h"
 #include "support/tempdir.h"
 
 namespace kirav {
@@ -46,9 +47,7 @@ TEST(ServiceType, CvrstaWritesTheSelectedCard) {
   test::TempDir dir;
   xbase::Workspace& ws = xbase::workspace();
   ws.setFolder(dir.path());
-  ASSERT_EQ(xbase::Table::create(dir.file("KARTON.DBF"),
-                                 data::storeTable(data::StoreTable::KARTON).fields),
-            xbase::LockResult::Ok);
+  test::createStoreTables(dir.path(), {data::StoreTable::KARTON}, false);
   xbase::WorkArea* k = data::openStoreTable(data::StoreTable::KARTON, xbase::OpenMode::Shared);
   ASSERT_TRUE(k->appendBlank());
   ASSERT_TRUE(k->appendBlank());

@@ -1,11 +1,12 @@
 // The four store tables: their layout on disk and the structure check of the open helpers.
 #include <gtest/gtest.h>
 
-#include "../support/oracles.h"
-#include "../support/tempdir.h"
 #include "data/store_tables.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/tableops.h"
+#include "support/oracles.h"
+#include "support/store_builder.h"
+#include "support/tempdir.h"
 
 namespace kirav::data {
 namespace {
@@ -79,8 +80,7 @@ TEST(StoreTables, TheStoreIndexesAndTheChildMonthKey) {
   test::TempDir dir;
   xbase::Workspace ws;
   ws.setFolder(dir.path());
-  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS})
-    ASSERT_EQ(Table::create(dir.file(storeTable(t).name + ".DBF"), storeTable(t).fields), xbase::LockResult::Ok);
+  test::createStoreTables(dir.path(), {StoreTable::KARTON, StoreTable::FINANS}, false);
   xbase::WorkArea* f = openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws);
   const char* codes[] = {"b", "a", "b", "a"};
   const int months[] = {12, 3, 0, 11};
@@ -110,8 +110,7 @@ TEST(StoreTables, AStoreWorkedOnByTheEngineSatisfiesTheIndependentReaders) {
   test::TempDir dir;
   xbase::Workspace ws;
   ws.setFolder(dir.path());
-  for (StoreTable t : storeTables())
-    ASSERT_EQ(Table::create(dir.file(storeTable(t).name + ".DBF"), storeTable(t).fields), xbase::LockResult::Ok);
+  test::createStoreTables(dir.path(), storeTables(), false);
   {
     xbase::WorkArea* k = openStoreTable(StoreTable::KARTON, OpenMode::Exclusive, {}, ws);
     xbase::WorkArea* f = openStoreTable(StoreTable::FINANS, OpenMode::Exclusive, {}, ws);

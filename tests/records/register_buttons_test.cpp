@@ -14,6 +14,7 @@
 #include "store_fixture.h"
 #include "platform/text/cp1250.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 #include "support/tempdir.h"
 
 namespace kirav::records {
@@ -40,14 +41,14 @@ void makeStore(const test::TempDir& dir, std::initializer_list<Kid> kids) {
   int n = 0;
   for (const Kid& kid : kids) {
     ASSERT_TRUE(k->appendBlank());
-    k->putText("SIFRA", test::code(++n));
+    k->putText("SIFRA", test::childCode(++n));
     k->putText("IME", toCp1250(kid.name));
     k->putText("VRSTA", kid.type);
     k->putText("GRUPA", kid.group);
     k->putNumber("PROCENAT", 100);
     k->unlockAll();
     ASSERT_TRUE(d->appendBlank());
-    d->putText("SIFRA", test::code(n));
+    d->putText("SIFRA", test::childCode(n));
     d->unlockAll();
   }
   own.closeAll();

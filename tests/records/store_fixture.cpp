@@ -5,22 +5,13 @@
 #include "platform/text/cp1250.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
+#include "support/store_builder.h"
 
 namespace kirav::test {
 
-std::string code(int n) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);
-  return buf;
-}
-
 Store::Store() {
   using data::StoreTable;
-  for (StoreTable t : {StoreTable::KARTON, StoreTable::DOSIJE}) {
-    const data::TableDef& def = data::storeTable(t);
-    if (xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields) != xbase::LockResult::Ok)
-      throw Error(def.name, "create", 0, "test store");
-  }
+  createStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::DOSIJE}, false);
   xbase::workspace().setFolder(dir_.path());
   karton_ = data::openStoreTable(StoreTable::KARTON, xbase::OpenMode::Shared, "KARTON");
   if (!karton_) throw Error("KARTON", "open", 0, "test store");
@@ -33,7 +24,7 @@ uint32_t Store::addCard(const Card& card) {
   xbase::WorkArea& k = *karton_;
   if (!k.appendBlank()) throw Error("KARTON", "append", 0, "test store");
   const uint32_t recno = k.recNo();
-  k.putText("SIFRA", code(++next));
+  k.putText("SIFRA", childCode(++next));
   for (const auto& [name, value] : card) {
     const int i = k.fieldIndex(name);
     switch (k.field(i).type) {

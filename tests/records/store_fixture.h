@@ -39,7 +39,5 @@ class Store {
   xbase::WorkArea* karton_ = nullptr;
 };
 
-// The 36-character code of card number n ("00000000-0000-4000-8000-00000000000n").
-std::string code(int n);
 
 }  // namespace kirav::test

@@ -5,6 +5,7 @@
 #include "platform/files/passwords.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/text.h"
+#include "support/store_builder.h"
 
 namespace kirav::test {
 
@@ -12,19 +13,14 @@ using data::StoreTable;
 using xbase::OpenMode;
 using xbase::WorkArea;
 
-std::string RegisterStore::code(int i) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", i + 1);
-  return buf;
-}
+std::string RegisterStore::code(int i) { return childCode(i + 1); }
 
 RegisterStore::RegisterStore(const std::vector<Child>& children) {
+  // The indexes are made after the rows: a large store is built in seconds.
+  createStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE},
+                    false);
   xbase::Workspace ws;
   ws.setFolder(dir_.path());
-  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS, StoreTable::DOSIJE}) {
-    const data::TableDef& def = data::storeTable(t);
-    xbase::Table::create(dir_.file(def.name + ".DBF"), def.fields);
-  }
   WorkArea* k = ws.use("KARTON", OpenMode::Exclusive);
   WorkArea* f = ws.use("FINANS", OpenMode::Exclusive);
   WorkArea* d = ws.use("DOSIJE", OpenMode::Exclusive);
@@ -50,13 +46,8 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
       d->putText("SIFRA", sifra);
     }
   }
-  for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS}) {
-    WorkArea* a = t == StoreTable::KARTON ? k : f;
-    a->commit();
-    for (const data::IndexDef& ix : data::storeTable(t).indexes)
-      a->createIndex(ix.name, ix.expression);
-  }
   ws.closeAll();
+  indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
 
   // The program folder is the store's, with no pause in the index rebuild.
   writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");

@@ -1,0 +1,21 @@
+#pragma once
+// The store's tables made in a test's folder, and the codes the fixtures give their children.
+// Fixtures fill the tables with what their tests need.
+#include <string>
+#include <vector>
+
+#include "data/store_tables.h"
+
+namespace kirav::test {
+
+// Makes the tables, empty, in folder (kirav::Error when one cannot be made), each with its
+// index files unless withIndexes is false: a fixture that writes many rows makes them
+// afterwards with indexStoreTables, which builds each index in one sort.
+void createStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables,
+                       bool withIndexes = true);
+void indexStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables);
+
+// The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
+std::string childCode(int n);
+
+}  // namespace kirav::test
