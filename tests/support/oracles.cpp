@@ -29,7 +29,9 @@ for expr in sys.argv[2:]:
         print(expr, key.hex(), r + 1)
 )";
 
-std::string hex(const std::string& s) {
+}  // namespace
+
+std::string hex(std::string_view s) {
   static const char* d = "0123456789abcdef";
   std::string r;
   for (unsigned char c : s) {
@@ -38,6 +40,8 @@ std::string hex(const std::string& s) {
   }
   return r;
 }
+
+namespace {
 
 std::string checkIndex(const std::string& dir, const std::string& table, const std::string& index,
                        const std::string& expression, size_t keyLength) {

@@ -2,6 +2,7 @@
 // The independent readers of our files (python3-dbf, python3-dbfread, dbf_dump, index_dump)
 // wrapped for tests: each returns "" when the reader accepts the files, else what it found.
 #include <string>
+#include <string_view>
 
 namespace kirav::test {
 
@@ -14,5 +15,8 @@ std::string strictOpen(const std::string& dbf, long records = -1);
 // four index files, walked by index_dump, holds exactly the (key, record) pairs of its table
 // (deleted records included) in byte order.
 std::string checkStore(const std::string& dir);
+
+// Bytes in lower-case hexadecimal, as the readers' scripts print them with bytes.hex().
+std::string hex(std::string_view bytes);
 
 }  // namespace kirav::test

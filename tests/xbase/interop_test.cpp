@@ -2,25 +2,17 @@
 // dbf_dump), and files written by python3-dbf read and extended by our engine.
 #include <gtest/gtest.h>
 
-#include "../support/process.h"
-#include "../support/tempdir.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
+#include "support/oracles.h"
+#include "support/process.h"
+#include "support/tempdir.h"
 
 namespace kirav::xbase {
 namespace {
 
+using test::hex;
 using test::TempDir;
-
-std::string hex(std::string_view s) {
-  static const char* d = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : s) {
-    r += d[c >> 4];
-    r += d[c & 15];
-  }
-  return r;
-}
 
 const char* kSerbian = "\x8A" "afranovi\xE6 \x8E" "eljko \xC8\xD0\x9A\x9E\xE6\xE8\xF0";
 

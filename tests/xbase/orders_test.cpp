@@ -7,17 +7,19 @@
 #include <set>
 #include <thread>
 
-#include "../support/process.h"
-#include "../support/tempdir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
+#include "support/index_entries.h"
+#include "support/process.h"
+#include "support/tempdir.h"
 
 namespace kirav::xbase {
 namespace {
 
+using test::entries;
 using test::TempDir;
 
 const std::vector<FieldDef> kFields = {{"IME", 'C', 10}, {"VRSTA", 'C', 1}, {"GRUPA", 'C', 2},
@@ -52,16 +54,6 @@ Rec randomRec(std::mt19937& rng) {
   r.mesec = rng() % 13;
   r.iznos = static_cast<int64_t>(rng() % 200000) - 100000;
   return r;
-}
-
-// The (key, record) pairs an index holds, walked in order.
-std::vector<std::pair<std::string, uint32_t>> entries(NtxIndex& idx) {
-  std::vector<std::pair<std::string, uint32_t>> out;
-  idx.walk("", [&](std::string_view k, uint32_t r) {
-    out.emplace_back(std::string(k), r);
-    return true;
-  });
-  return out;
 }
 
 TEST(Orders, EveryOpenIndexStaysRightThroughMixedWrites) {

@@ -8,16 +8,18 @@
 #include <filesystem>
 #include <thread>
 
-#include "../support/process.h"
-#include "../support/tempdir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
+#include "support/index_entries.h"
+#include "support/process.h"
+#include "support/tempdir.h"
 
 namespace kirav::xbase {
 namespace {
 
+using test::entries;
 using test::TempDir;
 
 // Records 1..n: N = record number, K = a key cycling through 7 values, NOTES = "memo <n>" on
@@ -37,15 +39,6 @@ std::string makeTable(const std::string& path, uint32_t n, bool memo) {
     if (i % 10 == 0) a->deleteRecord();
   }
   return path;
-}
-
-std::vector<std::pair<std::string, uint32_t>> entries(NtxIndex& idx) {
-  std::vector<std::pair<std::string, uint32_t>> out;
-  idx.walk("", [&](std::string_view k, uint32_t r) {
-    out.emplace_back(std::string(k), r);
-    return true;
-  });
-  return out;
 }
 
 // The index holds exactly the table's keys.
