@@ -133,8 +133,7 @@ TEST(AccountWindow, RowFormWithBothCorrections) {
   Window w;
   const QFont before = w.theme.of3;
   ScriptedScreen screen;
-  screen.drive([&](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([&](Driver& d) {
     d.pick("oBrowse", 2);
     d.key(Key::Tab);  // the row form on the row under the cursor
     EXPECT_EQ(d.footer("oBrowse", 2), footer(amount(819000), amount(819000)));
@@ -178,14 +177,12 @@ TEST(AccountWindow, FailedWriteBackKeepsTheWindow) {
       std::vector<std::string>{"record", w.store.file("FINANS.DBF"), "5"});
   ASSERT_TRUE(holder->ready());
   ScriptedScreen screen;
-  screen.drive([&](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([&](Driver& d) {
     d.editCell("oBrowse", 1, 3, "123");
     d.press("exit");
   });
   screen.no();
-  screen.drive([&](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([&](Driver& d) {
     EXPECT_EQ(d.cell("oBrowse", 1, 3).trimmed(), "123.00");
     holder.reset();
     d.closeWindow();
@@ -200,8 +197,7 @@ TEST(AccountWindow, HelpAndBusyFinans) {
   Window w;
   ScriptedScreen screen;
   QString help;
-  screen.drive([&](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([&](Driver& d) {
     d.key(Key::F1);
     d.press("exit");
   });
@@ -242,15 +238,13 @@ TEST(AccountWindow, FromTheRegisterToTheStatement) {
   store.addChild({"ANA"});
   const std::string bojan = store.addChild({"BOJAN"});
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.pick("oBrowse", 1);
     d.press("bRacun");
     d.press("bStampajRacun");
     d.key(Key::Esc);
   });
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     EXPECT_EQ(d.text("naslov"), "RAČUN :: BOJAN  (  )");
     d.editCell("oBrowse", 12, 3, "8280");
     d.press("exit");

@@ -94,8 +94,7 @@ struct Fixture {
   }
 
   void run(ScriptedScreen& s, std::function<void(Driver&)> act) {
-    s.drive([act](QDialog& dlg) {
-      Driver d(&dlg);
+    s.drive([act](Driver& d) {
       act(d);
       if (d.isOpen()) d.key(Key::Esc);
     });

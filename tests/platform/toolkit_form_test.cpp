@@ -75,10 +75,7 @@ struct Form {
   }
 
   int run(ScriptedScreen& s, std::function<void(Driver&)> act) {
-    s.drive([act](QDialog& d) {
-      Driver drv(&d);
-      act(drv);
-    });
+    s.drive(std::move(act));
     return DC_READGUI(GetList, DialogOptions{.title = "FORMA", .focus = "eIme"});
   }
 };
@@ -261,8 +258,7 @@ TEST(ToolkitForm, ErrorsInActionsAreShownAndTheWindowGoesOn) {
   auto& bar = GetList.toolBar("oAlati", {0, 0, 24, 3});
   bar.button("bKvar", 12, "Kvar", [] { throw Error("/data/KARTON.DBF", "read", 5, "I/O"); });
   bar.button("bExit", 12, "Exit", [&] { DC_READGUIEVENT(6, GetList); }).key(Key::Esc);
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.press("bKvar");
     EXPECT_TRUE(d.isOpen());
     d.key(Key::Esc);
@@ -299,8 +295,7 @@ TEST(ToolkitForm, KeysOfAWindowOpenedFromAnotherActThereOnly) {
   child.hotKey(Key::Esc, [&] { DC_READGUIEVENT(6, child); });
   child.label("oTekst", {0, 0}, "DETE");
   f.GetList.hotKey(Key::Tab, [&] {
-    screen.drive([](QDialog& dlg) {
-      Driver d(&dlg);
+    screen.drive([](Driver& d) {
       d.key(Key::F1);
       d.key(Key::Esc);
     });

@@ -21,12 +21,6 @@ using toolkit::Driver;
 
 class Forms : public ::testing::Test {
  protected:
-  void drive(const std::function<void(Driver&)>& act) {
-    screen.drive([act](QDialog& dialog) {
-      Driver d(&dialog);
-      act(d);
-    });
-  }
   std::string stored(uint32_t recno, const char* field) {
     return store.field("KARTON", recno, field);
   }
@@ -46,7 +40,7 @@ class Forms : public ::testing::Test {
 
 TEST_F(Forms, ANewCardGetsZabavisteWhenNoTypeIsChosen) {
   const uint32_t card = store.addCard({{"IME", " === NOVI KARTON ==="}, {"PROCENAT", "100"}});
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     EXPECT_EQ(d.text("VRSTA"), "");
     EXPECT_EQ(d.text("IME"), " === NOVI KARTON ===");
     EXPECT_FALSE(otherCanLock(card));  // held while the window is shown
@@ -65,7 +59,7 @@ TEST_F(Forms, ANewCardGetsZabavisteWhenNoTypeIsChosen) {
 
 TEST_F(Forms, TheChosenTypeIsStoredAtOnceAndKeptOnExit) {
   const uint32_t card = store.addCard({{"IME", "A"}, {"VRSTA", "J"}});
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     EXPECT_EQ(d.text("VRSTA"), "JASLICE");
     d.pickLine("VRSTA", 1);
     EXPECT_EQ(store.karton().getText("VRSTA"), "O");
@@ -75,7 +69,7 @@ TEST_F(Forms, TheChosenTypeIsStoredAtOnceAndKeptOnExit) {
   EDIT_KARTON();
   EXPECT_EQ(stored(card, "VRSTA"), "O");
   // The combo takes no typed text: a word cannot become a blank type.
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     EXPECT_THROW(d.fill("VRSTA", "Obdanište"), std::runtime_error);
     d.press("bExit");
   });
@@ -85,7 +79,7 @@ TEST_F(Forms, TheChosenTypeIsStoredAtOnceAndKeptOnExit) {
 
 TEST_F(Forms, EntriesTakeOnlyWhatTheirFieldsHold) {
   const uint32_t card = store.addCard({{"IME", "A"}, {"VRSTA", "J"}, {"PROCENAT", "100"}});
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     EXPECT_EQ(d.fill("UGOVOR", "1234567890"), "123456");
     EXPECT_EQ(d.fill("PORODICA", "45"), "4");
     EXPECT_EQ(d.fill("GRUPA", "Ж1"), "1");
@@ -123,7 +117,7 @@ TEST_F(Forms, EntriesTakeOnlyWhatTheirFieldsHold) {
 
 TEST_F(Forms, AFailedWriteIsAnErrorBoxAndReleasesTheCard) {
   const uint32_t card = store.addCard({{"IME", "A"}, {"VRSTA", "J"}});
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     d.fill("IME", "B");
     faults::failOn(faults::Op::Write, "KARTON.DBF", EIO);
     d.press("bOK");
@@ -173,7 +167,7 @@ TEST_F(Forms, EducatorFormWritesTheGroupAfterOkOnly) {
   const uint32_t chosen = store.addCard({{"IME", "C"}, {"VRSTA", "J"}, {"GRUPA", " 1"}});
   int redisplays = 0;
   // Exit after every entry was filled: nothing.
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     d.pickLine("xVRSTA", 0);
     d.fill("xGRUPA", "1");
     d.fill("xVASP_1", "ANA");
@@ -184,7 +178,7 @@ TEST_F(Forms, EducatorFormWritesTheGroupAfterOkOnly) {
   EXPECT_EQ(store.karton().recNo(), chosen);
   EXPECT_EQ(stored(1, "VASP_1"), std::string(30, ' '));
   // OK: the cards of group "1", the chosen one under the form's lock.
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     EXPECT_EQ(d.text("xVRSTA"), "");
     EXPECT_EQ(d.text("xGRUPA"), "");  // the form never shows the chosen card
     EXPECT_FALSE(otherCanLock(chosen));
@@ -205,7 +199,7 @@ TEST_F(Forms, EducatorFormWritesTheGroupAfterOkOnly) {
   EXPECT_EQ(screen.calls()[1].title, "Dodela vaspitača vrsti usluge i grupi dece");
   // OK without a group.
   screen.clearCalls();
-  drive([&](Driver& d) {
+  screen.drive([&](Driver& d) {
     d.pickLine("xVRSTA", 2);
     d.press("bOK");
   });

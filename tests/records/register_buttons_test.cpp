@@ -64,8 +64,7 @@ TEST(RegisterButtons, EducatorsCardAndNotesFromTheRegister) {
   test::TempDir dir;
   makeStore(dir, {{"ANA", "J", "01"}, {"BOJAN", "J", "01"}, {"CECA", "O", "01"}, {"DUŠAN", "J", "10"}});
   test::ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.pick("oBrowse", 2);
     d.press("bVaspitac");
     EXPECT_EQ(column(d, 6), (QStringList{"MILA", "MILA", "", ""}));
@@ -77,15 +76,13 @@ TEST(RegisterButtons, EducatorsCardAndNotesFromTheRegister) {
     d.press("bBeleske");
     d.key(toolkit::Key::Esc);
   });
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.pickLine("xVRSTA", 0);
     d.fill("xGRUPA", "01");
     d.fill("xVASP_1", "MILA");
     d.press("bOK");
   });
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     EXPECT_EQ(d.text("IME"), "BOJAN");
     d.fill("IME", "ŽARKO");
     d.press("bOK");

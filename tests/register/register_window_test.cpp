@@ -42,8 +42,7 @@ QStringList column(Driver& d, int col = 0) {
 
 // Runs the register window; `act` drives it and may leave it open (Esc closes it then).
 void runRegister(ScriptedScreen& screen, std::function<void(Driver&)> act) {
-  screen.drive([act](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([act](Driver& d) {
     act(d);
     if (d.isOpen()) d.key(Key::Esc);
   });
@@ -179,8 +178,7 @@ TEST(RegisterWindow, IndexRepairKeepsTheFilteredTitle) {
 TEST(RegisterWindow, ReopenErrorClosesTheWindow) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     faults::failOn(faults::Op::Open, "K_GRUPA", EIO);
     d.press("bUredi");
     faults::clear();
@@ -209,8 +207,7 @@ TEST(RegisterWindow, TablesHeldElsewhere) {
 TEST(RegisterWindow, NewCard) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.press("bNovi");
     EXPECT_EQ(d.rows("oBrowse"), 8);
     EXPECT_EQ(d.cell("oBrowse", d.currentRow("oBrowse"), 0).trimmed(), "=== NOVI KARTON ===");
@@ -229,8 +226,7 @@ TEST(RegisterWindow, DeletionRefusedClosesTheWindow) {
   ws.select(5);  // the caller's area
   LockHolder other({"open", store.file("DOSIJE.DBF"), "shared"});
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.press("bBrisi");
     EXPECT_FALSE(d.isOpen());
   });
@@ -244,8 +240,7 @@ TEST(RegisterWindow, DeletionRefusedClosesTheWindow) {
 TEST(RegisterWindow, DeletionThroughTheWindow) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.press("bObdaniste");
     d.pick("oBrowse", 1);
     d.press("bBrisi");
@@ -280,8 +275,7 @@ TEST(RegisterWindow, EmptyRegister) {
 TEST(RegisterWindow, NewCardHiddenByTheFilter) {
   RegisterStore store({{"ANA", "J", "01"}});
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.press("bObdaniste");
     d.press("bNovi");
     EXPECT_EQ(d.rows("oBrowse"), 0);
@@ -301,8 +295,7 @@ TEST(RegisterWindow, NewCardHiddenByTheFilter) {
 TEST(RegisterWindow, CardFormAndAccountOfTheCurrentChild) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.pick("oBrowse", 4);
     d.press("bUpis");
     d.press("bRacun");
@@ -332,8 +325,7 @@ TEST(RegisterWindow, ThemeSharedWithTheAccountWindow) {
   ScriptedScreen screen;
   std::vector<int> sizes;
   const auto account = [&](bool rowForm) {
-    screen.drive([&, rowForm](QDialog& dlg) {
-      Driver d(&dlg);
+    screen.drive([&, rowForm](Driver& d) {
       sizes.push_back(d.widget("poruka")->font().pointSize());
       if (rowForm) d.key(Key::Tab);
       d.key(Key::Esc);
@@ -341,8 +333,7 @@ TEST(RegisterWindow, ThemeSharedWithTheAccountWindow) {
     if (rowForm) screen.drive([](QDialog& form) { Driver(&form).key(Key::Esc); });
   };
   for (int run = 0; run < 2; ++run) {
-    screen.drive([](QDialog& dlg) {
-      Driver d(&dlg);
+    screen.drive([](Driver& d) {
       d.press("bRacun");
       d.press("bRacun");
       d.key(Key::Esc);
@@ -387,8 +378,7 @@ TEST(RegisterWindow, HelpOnF1) {
 TEST(RegisterWindow, NameSearch) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
-  screen.drive([&](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([&](Driver& d) {
     d.press("bIndexGrupa");
     d.press("bTrazi");
     EXPECT_EQ(column(d)[d.currentRow("oBrowse")], "MARKO");
@@ -401,8 +391,7 @@ TEST(RegisterWindow, NameSearch) {
     d.key(Key::Esc);
   });
   screen.enter("  mar  ");
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     EXPECT_EQ(d.text("oOpis"), "Deca čije ime sadrži reč = \"mar\"");
     EXPECT_EQ(d.text("oNaslov"), "POSEBNA SELEKCIJA ");
     EXPECT_EQ(column(d), (QStringList{"MARKO", "MARA", "DAMAR"}));  // stored order
@@ -412,14 +401,12 @@ TEST(RegisterWindow, NameSearch) {
     d.press("bUzmi");
   });
   screen.enter("z");
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     EXPECT_EQ(column(d), (QStringList{"ZORAN"}));
     d.press("bExit");
   });
   screen.enter("Z");
-  screen.drive([](QDialog& dlg) {
-    Driver d(&dlg);
+  screen.drive([](Driver& d) {
     d.key(Key::Enter);
   });
   REGISTAR_BROWSER();

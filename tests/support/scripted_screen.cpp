@@ -69,6 +69,13 @@ ScriptedScreen& ScriptedScreen::drive(Driver driver) {
   return *this;
 }
 
+ScriptedScreen& ScriptedScreen::drive(std::function<void(toolkit::Driver&)> act) {
+  return drive(Driver([act = std::move(act)](QDialog& dialog) {
+    toolkit::Driver d(&dialog);
+    act(d);
+  }));
+}
+
 std::vector<ScreenCall> ScriptedScreen::callsOf(const QString& kind) const {
   std::vector<ScreenCall> out;
   for (const auto& c : calls_)

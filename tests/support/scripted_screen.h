@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/screen/screen.h"
+#include "platform/toolkit/driver.h"
 #include "support/qt_print.h"
 
-class QDialog;
 
 namespace kirav::test {
 
@@ -57,6 +57,8 @@ class ScriptedScreen : public screen::Screen {
   // The driver receives the live dialog (shown, offscreen), acts on it by objectName and closes
   // it (accept, reject, done or its own exit button); a dialog left open is a test failure.
   ScriptedScreen& drive(Driver driver);
+  // The same through a toolkit::Driver made on the dialog.
+  ScriptedScreen& drive(std::function<void(toolkit::Driver&)> act);
 
   const std::vector<ScreenCall>& calls() const { return calls_; }
   // The calls of one kind, in order.
