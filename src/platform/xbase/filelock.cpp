@@ -39,6 +39,26 @@ LockResult lockBriefly(int fd, const std::string& path, bool exclusive, off_t st
 
 void unlock(int fd, off_t start, off_t len) { sys::lockRange(fd, F_UNLCK, start, len); }
 
+LockResult openLocked(const std::string& path, bool exclusive, off_t start, int* fd,
+                      const char* openFailure) {
+  int f = sys::open(path, O_RDWR);
+  if (f < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
+  if (f < 0) throw Error(path, "open", errno, openFailure);
+  LockResult r;
+  try {
+    r = tryLock(f, path, exclusive, start, 1);
+  } catch (...) {
+    sys::close(f);
+    throw;
+  }
+  if (r != LockResult::Ok) {
+    sys::close(f);
+    return r;
+  }
+  *fd = f;
+  return LockResult::Ok;
+}
+
 ByteHold::~ByteHold() { release(); }
 
 ByteHold::ByteHold(ByteHold&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
@@ -53,22 +73,7 @@ ByteHold& ByteHold::operator=(ByteHold&& o) noexcept {
 
 LockResult ByteHold::hold(const std::string& path, off_t byte) {
   release();
-  int fd = sys::open(path, O_RDWR);
-  if (fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
-  if (fd < 0) throw Error(path, "open", errno, "Cannot open the file");
-  LockResult r;
-  try {
-    r = tryLock(fd, path, true, byte, 1);
-  } catch (...) {
-    sys::close(fd);
-    throw;
-  }
-  if (r != LockResult::Ok) {
-    sys::close(fd);
-    return r;
-  }
-  fd_ = fd;
-  return LockResult::Ok;
+  return openLocked(path, true, byte, &fd_, "Cannot open the file");
 }
 
 void ByteHold::release() {

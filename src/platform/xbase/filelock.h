@@ -37,6 +37,13 @@ LockResult lockBriefly(int fd, const std::string& path, bool exclusive, off_t st
                        off_t len = 1);
 void unlock(int fd, off_t start, off_t len = 1);
 
+// Opens an existing file read-write and locks byte `start` through the new descriptor without
+// waiting; *fd gets the descriptor when Ok. Busy, with nothing left open, when another program
+// holds the file or the byte. A failing open throws kirav::Error with `openFailure` as its
+// message; a failing lock throws as tryLock does.
+LockResult openLocked(const std::string& path, bool exclusive, off_t start, int* fd,
+                      const char* openFailure);
+
 // "Hold byte n of file f through a descriptor of its own": the descriptor belongs to this hold
 // only, so the hold never conflicts with locks the same program takes through its work areas,
 // and the system drops it when the process dies.

@@ -62,23 +62,10 @@ MemoFile::~MemoFile() { close(); }
 
 LockResult MemoFile::open(const std::string& path, bool exclusive) {
   close();
-  int fd = sys::open(path, O_RDWR);
-  if (fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
-  if (fd < 0) throw Error(path, "open", errno, "Cannot open the memo file");
-  LockResult r;
-  try {
-    r = tryLock(fd, path, exclusive, lockoffset::kShare);
-  } catch (...) {
-    sys::close(fd);
-    throw;
-  }
-  if (r != LockResult::Ok) {
-    sys::close(fd);
-    return r;
-  }
-  fd_ = fd;
-  path_ = path;
-  return LockResult::Ok;
+  const LockResult r = openLocked(path, exclusive, lockoffset::kShare, &fd_,
+                                  "Cannot open the memo file");
+  if (r == LockResult::Ok) path_ = path;
+  return r;
 }
 
 void MemoFile::close() {

@@ -24,8 +24,8 @@ using namespace ntxpage;
 
 namespace {
 
-constexpr off_t kIndexLockByte = 1000000000;
-constexpr off_t kShareByte = 0x7FFFFFFF;
+constexpr off_t kIndexLockByte = lockoffset::kHeader;
+constexpr off_t kShareByte = lockoffset::kShare;
 // No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
 constexpr size_t kMaxDepth = 40;
 constexpr size_t kCachePages = 16384;
@@ -35,6 +35,16 @@ constexpr int kLockTries = 3000;
 void pauseBriefly() {
   struct timespec ts {0, 1000000};
   nanosleep(&ts, nullptr);
+}
+
+// The index byte, retried for a while: another writer holds it only for one update.
+void lockIndexByte(int fd, const std::string& path, bool write) {
+  for (int tries = 0;; ++tries) {
+    if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) return;
+    if ((errno != EAGAIN && errno != EACCES) || tries >= kLockTries)
+      fail(path, "lock", errno, "cannot lock the index");
+    pauseBriefly();
+  }
 }
 
 }  // namespace
@@ -132,14 +142,7 @@ struct NtxIndex::Impl {
   void lock(bool write) {
     if (lockDepth++ > 0) return;
     try {
-      if (!exclusive) {
-        for (int tries = 0;; ++tries) {
-          if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) break;
-          if ((errno != EAGAIN && errno != EACCES) || tries >= kLockTries)
-            fail(path, "lock", errno, "cannot lock the index");
-          pauseBriefly();
-        }
-      }
+      if (!exclusive) lockIndexByte(fd, path, write);
       if (!exclusive || !headerKnown) readHeader(false);
     } catch (...) {
       unlock();
@@ -635,14 +638,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, Mode mode) {
     fail(path, "lock", errno, "cannot lock the index");
   }
   // The header's fixed part is read once; the moving part (version, root, free) per lock.
-  if (!m->exclusive) {
-    int tries = 0;
-    while (sys::lockRange(m->fd, F_RDLCK, kIndexLockByte, 1) != 0) {
-      if ((errno != EAGAIN && errno != EACCES) || ++tries >= kLockTries)
-        fail(path, "lock", errno, "cannot lock the index");
-      pauseBriefly();
-    }
-  }
+  if (!m->exclusive) lockIndexByte(m->fd, path, false);
   try {
     m->readHeader(true);
   } catch (...) {

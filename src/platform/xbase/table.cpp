@@ -267,15 +267,12 @@ std::unique_ptr<Table> Table::createNew(const std::string& path, const std::vect
 std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   // A whole-file rewrite cut short leaves recovery copies: put the old content back first.
   if (recoverTable(path) != LockResult::Ok) return nullptr;
-  int fd = sys::open(path, O_RDWR);
-  if (fd < 0 && openRefusedAsBusy(errno)) return nullptr;
-  if (fd < 0) throw Error(path, "open", errno, "Cannot open the table");
   std::unique_ptr<Table> t(new Table);
-  t->fd_ = fd;
+  if (openLocked(path, mode == OpenMode::Exclusive, lockoffset::kShare, &t->fd_,
+                 "Cannot open the table") != LockResult::Ok)
+    return nullptr;
   t->path_ = path;
   t->mode_ = mode;
-  if (tryLock(fd, path, mode == OpenMode::Exclusive, lockoffset::kShare) != LockResult::Ok)
-    return nullptr;
   t->readHeader();
   bool memoField = false;
   for (const FieldDef& f : t->fields_) memoField = memoField || f.type == 'M';
