@@ -457,13 +457,7 @@ uint32_t Table::appendBlank() {
   std::string blank(static_cast<size_t>(recordLength_) + 1, ' ');
   blank.back() = 0x1A;
   if (mode_ == OpenMode::Exclusive) {
-    off_t pos = headerLength_ + static_cast<off_t>(count_) * recordLength_;
-    if (sys::pwriteAll(fd_, blank.data(), blank.size(), pos) != 0) {
-      int err = errno;
-      (void)sys::ftruncate(fd_, pos);
-      (void)sys::pwriteAll(fd_, "\x1A", 1, pos);
-      throw Error(path_, "write", err, "Cannot append a record");
-    }
+    appendAtEnd(blank, "Cannot append a record");
     headerDirty_ = true;
     return ++count_;
   }
@@ -486,8 +480,7 @@ uint32_t Table::appendBlank() {
       sys::pwriteAll(fd_, hdr, sizeof hdr, 1) != 0) {
     int err = errno;
     // Leave no record behind: cut the file back to what it was and put the old count back.
-    (void)sys::ftruncate(fd_, pos);
-    (void)sys::pwriteAll(fd_, "\x1A", 1, pos);
+    cutBackTo(pos);
     put32(hdr + 3, n);
     (void)sys::pwriteAll(fd_, hdr + 3, 4, 4);
     if (!had) unlock(fd_, lockoffset::kRecordBase + recno);
@@ -526,15 +519,23 @@ void Table::appendRecords(const char* buf, uint32_t n) {
   size_t bytes = static_cast<size_t>(n) * recordLength_;
   std::string data(buf, bytes);
   data += '\x1A';
-  off_t pos = headerLength_ + static_cast<off_t>(count_) * recordLength_;
-  if (sys::pwriteAll(fd_, data.data(), data.size(), pos) != 0) {
-    int err = errno;
-    (void)sys::ftruncate(fd_, pos);
-    (void)sys::pwriteAll(fd_, "\x1A", 1, pos);
-    throw Error(path_, "write", err, "Cannot append records");
-  }
+  appendAtEnd(data, "Cannot append records");
   count_ += n;
   headerDirty_ = true;
+}
+
+void Table::appendAtEnd(const std::string& records, const char* failure) {
+  off_t pos = headerLength_ + static_cast<off_t>(count_) * recordLength_;
+  if (sys::pwriteAll(fd_, records.data(), records.size(), pos) != 0) {
+    int err = errno;
+    cutBackTo(pos);
+    throw Error(path_, "write", err, failure);
+  }
+}
+
+void Table::cutBackTo(off_t pos) {
+  (void)sys::ftruncate(fd_, pos);
+  (void)sys::pwriteAll(fd_, "\x1A", 1, pos);
 }
 
 void Table::truncateRecords(uint32_t n) {

@@ -115,6 +115,10 @@ class Table {
   void readHeader();
   void writeEofAndHeader();
   void requireWritable(uint32_t recno) const;
+  // Exclusive opens: records (with the end mark) written at the end of the table.
+  void appendAtEnd(const std::string& records, const char* failure);
+  // After a failed append: the file cut back to pos with its end mark, no partial record left.
+  void cutBackTo(off_t pos);
 
   int fd_ = -1;
   std::string path_;

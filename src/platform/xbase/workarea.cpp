@@ -427,17 +427,13 @@ bool WorkArea::putMemo(std::string_view name, std::string_view text) {
   return putText(i, text::padLeft(std::to_string(block), 10));
 }
 
-bool WorkArea::deleteRecord() {
-  if (!beginPut(-1)) return false;
-  rec_[0] = '*';
-  dirty_[0] = 1;
-  anyDirty_ = true;
-  return true;
-}
+bool WorkArea::deleteRecord() { return putDeletionMark('*'); }
 
-bool WorkArea::recall() {
+bool WorkArea::recall() { return putDeletionMark(' '); }
+
+bool WorkArea::putDeletionMark(char mark) {
   if (!beginPut(-1)) return false;
-  rec_[0] = ' ';
+  rec_[0] = mark;
   dirty_[0] = 1;
   anyDirty_ = true;
   return true;

@@ -181,6 +181,7 @@ class WorkArea {
   bool stepVisible(int direction);
   int fieldOrThrow(std::string_view name) const;
   bool beginPut(int field);
+  bool putDeletionMark(char mark);
   std::string indexPath(std::string_view name) const;
 
   int number_;
