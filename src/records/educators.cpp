@@ -20,14 +20,6 @@ std::string bytesOf(const QString& text) {
   return bytes;
 }
 
-// The busy indicator for as long as the update runs, whichever way it ends.
-struct Busy {
-  Busy() { EC_P(); }
-  ~Busy() { EC_K(); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-};
-
 }  // namespace
 
 EducatorUpdate assignEducators(xbase::WorkArea& area, char code, const QString& group,
@@ -76,7 +68,7 @@ void updateEducators(xbase::WorkArea& area, const QString& xVRSTA, const QString
   }
   EducatorUpdate done;
   {
-    Busy busy;
+    BusyIndicator busy;
     done = assignEducators(area, cVRSTA, xGRUPA, xVASP_1, xVASP_2);
     area.goTop();
     if (redisplay) redisplay();

@@ -12,12 +12,6 @@
 namespace kirav::registar {
 namespace {
 
-// The busy indicator for the time of the deletions, removed on every way out.
-struct Busy {
-  Busy() { EC_P(); }
-  ~Busy() { EC_K(); }
-};
-
 // Marks every record whose code field is exactly `code` and packs the table.
 void deleteAndPack(xbase::WorkArea& area, const char* field, const std::string& code) {
   const int f = area.fieldIndex(field);
@@ -50,7 +44,7 @@ bool CDEL(const RegisterView& view) {
   const bool deleted = guarded([&] {
     opened = DBFEXCLUSIVE();
     if (!opened) return;
-    Busy busy;
+    BusyIndicator busy;
     deleteAndPack(*ws.area("FINANS"), "VEZA", cSIFRA);
     deleteAndPack(*ws.area("DOSIJE"), "SIFRA", cSIFRA);
     deleteAndPack(*ws.area("KARTON"), "SIFRA", cSIFRA);

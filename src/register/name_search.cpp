@@ -166,11 +166,7 @@ void SELEKCIJA_SPISAK(const QString& selekcija, const QString& kind, const QStri
   }
   lista->goTop();
   {
-    // Taken down on every way out: a read error must not leave it standing.
-    struct Busy {
-      Busy() { EC_P(QStringLiteral("Selekcija...")); }
-      ~Busy() { EC_K(QStringLiteral("Selekcija...")); }
-    } busy;
+    BusyIndicator busy(QStringLiteral("Selekcija..."));
     if (kind == QLatin1String("DEONAZIVA")) lista->setFilter(nameContains(selekcija));
     lista->goTop();
   }

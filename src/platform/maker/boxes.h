@@ -9,6 +9,7 @@
 // and are not taken. A box called without a title gets its kind's title.
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace kirav {
 
@@ -33,6 +34,17 @@ void S_NET(const QString& description = {});
 // Busy indicator on and off, with an optional caption. The program goes on working.
 void EC_P(const QString& caption = {});
 void EC_K(const QString& caption = {});
+// The busy indicator for the guard's life: taken down on every way out, a failure included.
+class BusyIndicator {
+ public:
+  explicit BusyIndicator(QString caption = {}) : caption_(std::move(caption)) { EC_P(caption_); }
+  ~BusyIndicator() { EC_K(caption_); }
+  BusyIndicator(const BusyIndicator&) = delete;
+  BusyIndicator& operator=(const BusyIndicator&) = delete;
+
+ private:
+  QString caption_;
+};
 // Progress bar: opened with the total, advanced one step with a text, closed.
 void PROGRES1(long long total);
 void PROGRES2(const QString& text);
