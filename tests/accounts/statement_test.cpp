@@ -192,7 +192,7 @@ TEST(Statement, ChildWithoutRowsAndBusyFinans) {
     EXPECT_EQ(screen.receiver.keys, 0);  // discarded after the box, not before it
     ASSERT_EQ(screen.kinds(), "plain");
     EXPECT_EQ(screen.calls()[0].text,
-              QString::fromLatin1(s.store.karton().getText("IME")) + "\r\nnema otvoren RAČUN");
+              fromCp1250(s.store.karton().getText("IME")) + "\r\nnema otvoren RAČUN");
     EXPECT_EQ(screen.calls()[0].title, "STOP :: OŠTEĆENI PODACI");
     EXPECT_EQ(workspace().area("RACUNI"), nullptr);
     EXPECT_EQ(workspace().current(), &s.store.karton());

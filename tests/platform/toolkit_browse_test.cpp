@@ -66,7 +66,7 @@ struct Fixture {
     b.column("IME I PREZIME;DETETA", bindField("DECA", "IME", ws));
     b.column("VRSTA", [this] {
       WorkArea* d = ws.area("DECA");
-      return d ? QString::fromLatin1(d->getText("VRSTA")) : QString();
+      return d ? fromCp1250(d->getText("VRSTA")) : QString();
     });
     auto& iznos = b.column("IZNOS;za mesec", bindField("DECA", "IZNOS", ws))
                       .picture("999,999.99")
