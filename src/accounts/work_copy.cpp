@@ -55,21 +55,13 @@ void writeRow(WorkArea& a, const AccountRow& r) {
 
 // FINANS as ARHIVA with F_VEZA its only order; nullptr (notice shown, nothing open) when busy.
 WorkArea* openArhiva() {
-  WorkArea* a = workspace().use("FINANS", OpenMode::Shared, "ARHIVA");
+  xbase::OpenedArea a(workspace().use("FINANS", OpenMode::Shared, "ARHIVA"));
   if (a) {
-    try {
-      a->closeIndexes();
-      if (!a->openIndex("F_VEZA")) {
-        workspace().close(a);
-        a = nullptr;
-      }
-    } catch (...) {
-      workspace().closeQuietly(a);  // a second failure must not hide the first
-      throw;
-    }
+    a->closeIndexes();
+    if (!a->openIndex("F_VEZA")) a.close();
   }
   if (!a) S_NET(kArhivaBusy);
-  return a;
+  return a.release();
 }
 
 }  // namespace

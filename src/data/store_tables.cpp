@@ -72,15 +72,11 @@ void checkStructure(const TableDef& def, const xbase::Table& table) {
 xbase::WorkArea* openStoreTable(StoreTable t, xbase::OpenMode mode, std::string_view alias,
                                 xbase::Workspace& ws) {
   const TableDef& def = storeTable(t);
-  xbase::WorkArea* area = ws.use(def.name, mode, alias.empty() ? std::string_view(def.name) : alias);
+  xbase::OpenedArea area(
+      ws.use(def.name, mode, alias.empty() ? std::string_view(def.name) : alias), ws);
   if (!area) return nullptr;
-  try {
-    checkStructure(def, area->table());
-  } catch (...) {
-    ws.close(area);
-    throw;
-  }
-  return area;
+  checkStructure(def, area->table());
+  return area.release();
 }
 
 bool openStoreIndexes(StoreTable t, xbase::WorkArea& area) {

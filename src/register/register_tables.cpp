@@ -18,19 +18,14 @@ using xbase::Workspace;
 // index files is busy (nothing of it stays open then). An error closes the area and throws.
 WorkArea* openWithOrders(StoreTable t, OpenMode mode) {
   Workspace& ws = xbase::workspace();
-  WorkArea* area = data::openStoreTable(t, mode, {}, ws);
+  xbase::OpenedArea area(data::openStoreTable(t, mode, {}, ws), ws);
   if (!area) return nullptr;
-  try {
-    area->closeIndexes();
-    if (!data::openStoreIndexes(t, *area)) {
-      ws.close(area);
-      return nullptr;
-    }
-  } catch (...) {
-    ws.close(area);
-    throw;
+  area->closeIndexes();
+  if (!data::openStoreIndexes(t, *area)) {
+    area.close();
+    return nullptr;
   }
-  return area;
+  return area.release();
 }
 
 void countCards(WorkArea& karton) {

@@ -268,8 +268,9 @@ Workspace& workspace();
 
 // A work area an operation opened for itself (nullptr when the open found it busy): closed
 // when the operation ends, by any path. close() closes it now and lets a failure throw; the
-// destructor closes what is still open quietly (Workspace::closeQuietly). An area that
-// something else closed meanwhile is left alone.
+// destructor closes what is still open quietly (Workspace::closeQuietly), so a failure that
+// ends the operation is not hidden by a second one. An area that something else closed
+// meanwhile is left alone. release() hands the area on open, once it is fully set up.
 class OpenedArea {
  public:
   explicit OpenedArea(WorkArea* area, Workspace& ws = workspace())
@@ -290,6 +291,7 @@ class OpenedArea {
     area_ = nullptr;
     ws_.close(a);
   }
+  WorkArea* release() { return std::exchange(area_, nullptr); }
 
  private:
   // The area while it is still the one opened here (a closed area's number is reused).
