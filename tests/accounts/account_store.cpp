@@ -103,21 +103,14 @@ void AccountStore::openRegister(const std::string& sifra) {
 WorkArea& AccountStore::karton() { return *workspace().area("KARTON"); }
 
 std::string AccountStore::finansText(uint32_t recno, const char* field) {
-  Area f("FINANS", "CHECK");
-  f.a.goTo(recno);
-  return f.a.getText(field);
+  return storedText(folder(), "FINANS", recno, field);
 }
 
 int64_t AccountStore::finansNumber(uint32_t recno, const char* field) {
-  Area f("FINANS", "CHECK");
-  f.a.goTo(recno);
-  return f.a.getNumber(field);
+  return storedNumber(folder(), "FINANS", recno, field);
 }
 
-uint32_t AccountStore::finansCount() {
-  Area f("FINANS", "CHECK");
-  return f.a.lastRec();
-}
+uint32_t AccountStore::finansCount() { return storedCount(folder(), "FINANS"); }
 
 std::string AccountStore::notes(const std::string& sifra) {
   Area d("DOSIJE", "CHECK");

@@ -52,25 +52,9 @@ uint32_t Store::addNotes(const std::string& code, const std::string& memo) {
 }
 
 std::string Store::field(const std::string& table, uint32_t recno, const std::string& name) const {
-  xbase::Workspace ws;
-  ws.setFolder(dir_.path());
-  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
-  if (!a) throw Error(table, "open", 0, "test store");
-  a->goTo(recno);
-  const int i = a->fieldIndex(name);
-  std::string value = a->field(i).type == 'M' ? a->getMemo(name) : a->getText(name);
-  ws.closeAll();
-  return value;
+  return storedText(dir_.path(), table, recno, name);
 }
 
-uint32_t Store::count(const std::string& table) const {
-  xbase::Workspace ws;
-  ws.setFolder(dir_.path());
-  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
-  if (!a) throw Error(table, "open", 0, "test store");
-  const uint32_t n = a->lastRec();
-  ws.closeAll();
-  return n;
-}
+uint32_t Store::count(const std::string& table) const { return storedCount(dir_.path(), table); }
 
 }  // namespace kirav::test

@@ -31,6 +31,44 @@ void indexStoreTables(const std::string& folder, const std::vector<data::StoreTa
   }
 }
 
+namespace {
+
+// Runs read on record recno (0: no move) of the table, opened shared in a workspace of its own.
+void readBack(const std::string& folder, const std::string& table, uint32_t recno,
+              const std::function<void(xbase::WorkArea&)>& read) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
+  if (!a) throw Error(table, "open", 0, "test store");
+  if (recno) a->goTo(recno);
+  read(*a);
+  ws.closeAll();
+}
+
+}  // namespace
+
+std::string storedText(const std::string& folder, const std::string& table, uint32_t recno,
+                       const std::string& field) {
+  std::string value;
+  readBack(folder, table, recno, [&](xbase::WorkArea& a) {
+    value = a.field(a.fieldIndex(field)).type == 'M' ? a.getMemo(field) : a.getText(field);
+  });
+  return value;
+}
+
+int64_t storedNumber(const std::string& folder, const std::string& table, uint32_t recno,
+                     const std::string& field) {
+  int64_t value = 0;
+  readBack(folder, table, recno, [&](xbase::WorkArea& a) { value = a.getNumber(field); });
+  return value;
+}
+
+uint32_t storedCount(const std::string& folder, const std::string& table) {
+  uint32_t n = 0;
+  readBack(folder, table, 0, [&](xbase::WorkArea& a) { n = a.lastRec(); });
+  return n;
+}
+
 std::string childCode(int n) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);

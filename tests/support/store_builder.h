@@ -1,6 +1,8 @@
 #pragma once
-// The store's tables made in a test's folder, and the codes the fixtures give their children.
-// Fixtures fill the tables with what their tests need.
+// The store's tables made in a test's folder, read back, and the codes the fixtures give their
+// children. Fixtures fill the tables with what their tests need.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace kirav::test {
 void createStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables,
                        bool withIndexes = true);
 void indexStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables);
+
+// What a table of folder holds, read through a workspace of its own (shared): a field of record
+// recno as stored (a memo field: its text), a number field's value, the count of records.
+std::string storedText(const std::string& folder, const std::string& table, uint32_t recno,
+                       const std::string& field);
+int64_t storedNumber(const std::string& folder, const std::string& table, uint32_t recno,
+                     const std::string& field);
+uint32_t storedCount(const std::string& folder, const std::string& table);
 
 // The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
 std::string childCode(int n);
