@@ -54,20 +54,15 @@ std::string AccountStore::addChild(const Child& child, const std::vector<Row>& r
   {
     Area k("KARTON", "ADDK");
     data::openStoreIndexes(StoreTable::KARTON, k.a);
-    if (!k.a.appendBlank()) throw std::runtime_error("append KARTON");
-    k.a.putText("IME", child.name);
-    k.a.putText("VRSTA", child.vrsta);
-    k.a.putText("GRUPA", child.grupa);
-    k.a.putText("SIFRA", sifra);
-    k.a.putNumber("PROCENAT", child.procenat);
-    k.a.unlockAll();
+    appendCard(k.a, {.code = sifra,
+                     .name = child.name,
+                     .vrsta = child.vrsta,
+                     .grupa = child.grupa,
+                     .procenat = child.procenat});
   }
   {
     Area d("DOSIJE", "ADDD");
-    if (!d.a.appendBlank()) throw std::runtime_error("append DOSIJE");
-    d.a.putText("SIFRA", sifra);
-    if (!child.notes.empty()) d.a.putMemo("NOTES", child.notes);
-    d.a.unlockAll();
+    appendNotesRow(d.a, sifra, child.notes);
   }
   for (const Row& r : rows) addRow(sifra, r);
   return sifra;

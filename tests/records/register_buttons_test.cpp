@@ -40,16 +40,10 @@ void makeStore(const test::TempDir& dir, std::initializer_list<Kid> kids) {
   xbase::WorkArea* d = data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, {}, own);
   int n = 0;
   for (const Kid& kid : kids) {
-    ASSERT_TRUE(k->appendBlank());
-    k->putText("SIFRA", test::childCode(++n));
-    k->putText("IME", toCp1250(kid.name));
-    k->putText("VRSTA", kid.type);
-    k->putText("GRUPA", kid.group);
-    k->putNumber("PROCENAT", 100);
-    k->unlockAll();
-    ASSERT_TRUE(d->appendBlank());
-    d->putText("SIFRA", test::childCode(n));
-    d->unlockAll();
+    const std::string code = test::childCode(++n);
+    test::appendCard(
+        *k, {.code = code, .name = toCp1250(kid.name), .vrsta = kid.type, .grupa = kid.group});
+    test::appendNotesRow(*d, code);
   }
   own.closeAll();
 }

@@ -43,9 +43,8 @@ uint32_t Store::addNotes(const std::string& code, const std::string& memo) {
   xbase::Workspace ws;
   ws.setFolder(dir_.path());
   xbase::WorkArea* d = ws.use("DOSIJE", xbase::OpenMode::Shared);
-  if (!d || !d->appendBlank()) throw Error("DOSIJE", "append", 0, "test store");
-  d->putText("SIFRA", code);
-  if (!memo.empty()) d->putMemo("NOTES", memo);
+  if (!d) throw Error("DOSIJE", "open", 0, "test store");
+  appendNotesRow(*d, code, memo);
   const uint32_t recno = d->recNo();
   ws.closeAll();
   return recno;

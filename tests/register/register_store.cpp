@@ -27,13 +27,11 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   for (size_t i = 0; i < children.size(); ++i) {
     const Child& c = children[i];
     const std::string sifra = code(static_cast<int>(i));
-    k->appendBlank();
-    k->putText("IME", toCp1250(c.name));
-    k->putText("VRSTA", c.type);
-    k->putText("GRUPA", c.group);
-    if (!c.enrolled.empty()) k->putDate("DAT_UPIS", Date::fromDbf(c.enrolled));
-    k->putText("SIFRA", sifra);
-    k->putNumber("PROCENAT", 100);
+    appendCard(*k, {.code = sifra,
+                    .name = toCp1250(c.name),
+                    .vrsta = c.type,
+                    .grupa = c.group,
+                    .enrolled = c.enrolled.empty() ? Date() : Date::fromDbf(c.enrolled)});
     if (c.deleted) k->deleteRecord();
     for (int m = 0; m < c.rows; ++m) {
       f->appendBlank();
@@ -41,10 +39,7 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
       f->putNumber("MESEC", m);
       f->putNumber("PROCENAT", 0);
     }
-    if (c.notes) {
-      d->appendBlank();
-      d->putText("SIFRA", sifra);
-    }
+    if (c.notes) appendNotesRow(*d, sifra);
   }
   ws.closeAll();
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});

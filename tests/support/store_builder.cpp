@@ -31,6 +31,24 @@ void indexStoreTables(const std::string& folder, const std::vector<data::StoreTa
   }
 }
 
+void appendCard(xbase::WorkArea& karton, const CardFields& card) {
+  if (!karton.appendBlank()) throw Error(karton.path(), "append", 0, "test store");
+  karton.putText("SIFRA", card.code);
+  karton.putText("IME", card.name);
+  karton.putText("VRSTA", card.vrsta);
+  karton.putText("GRUPA", card.grupa);
+  karton.putNumber("PROCENAT", card.procenat);
+  karton.putDate("DAT_UPIS", card.enrolled);
+  karton.unlockAll();
+}
+
+void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std::string& memo) {
+  if (!dosije.appendBlank()) throw Error(dosije.path(), "append", 0, "test store");
+  dosije.putText("SIFRA", code);
+  if (!memo.empty()) dosije.putMemo("NOTES", memo);
+  dosije.unlockAll();
+}
+
 namespace {
 
 // Runs read on record recno (0: no move) of the table, opened shared in a workspace of its own.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/store_tables.h"
+#include "platform/xbase/date.h"
+#include "platform/xbase/workarea.h"
 
 namespace kirav::test {
 
@@ -16,6 +18,19 @@ namespace kirav::test {
 void createStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables,
                        bool withIndexes = true);
 void indexStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables);
+
+// A child's card as the fixtures write it; its other fields stay blank.
+struct CardFields {
+  std::string code{};
+  std::string name{};  // CP1250 bytes
+  std::string vrsta{}, grupa{};
+  int64_t procenat = 100;
+  Date enrolled{};  // DAT_UPIS
+};
+// Appends the card to KARTON, or the child's notes row (memo "" leaves the memo empty) to
+// DOSIJE; on a shared area the new record's lock is given back. kirav::Error when refused.
+void appendCard(xbase::WorkArea& karton, const CardFields& card);
+void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std::string& memo = {});
 
 // What a table of folder holds, read through a workspace of its own (shared): a field of record
 // recno as stored (a memo field: its text), a number field's value, the count of records.
