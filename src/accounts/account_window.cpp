@@ -16,7 +16,6 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
-#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::accounts {
@@ -30,7 +29,7 @@ namespace {
 QString amount(int64_t cents) { return QString::fromStdString(formatAmount(cents)); }
 
 QString trimmedField(const WorkArea* a, const char* field) {
-  return a ? fromCp1250(text::alltrim(a->getText(field))) : QString();
+  return a ? trimmedText(*a, field) : QString();
 }
 
 // PROCENAT of the work row in its cell: a whole number 0 to 999.

@@ -12,7 +12,6 @@
 #include "platform/toolkit/dialog.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
-#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::accounts {
@@ -24,10 +23,6 @@ using xbase::workspace;
 namespace {
 
 const QString w = QStringLiteral("  ");
-
-QString trimmed(const WorkArea& a, const char* field) {
-  return fromCp1250(text::alltrim(a.getText(field)));
-}
 
 QString dashes(int n) { return QString(n, u'-'); }
 
@@ -54,10 +49,10 @@ struct Run {
 
 void OZNAKE_RACUNA(Run& run, const WorkArea& k) {
   const ProgramValues& pv = programValues();
-  const QString dete = trimmed(k, "IME") + QStringLiteral("  (") + VRSTA(k.getText("VRSTA")) +
+  const QString dete = trimmedText(k, "IME") + QStringLiteral("  (") + VRSTA(k.getText("VRSTA")) +
                        u' ' + fromCp1250(k.getText("GRUPA")) + u')';
   const auto pair = [&](const char* a, const char* b) {
-    return trimmed(k, a) + u' ' + trimmed(k, b);
+    return trimmedText(k, a) + u' ' + trimmedText(k, b);
   };
   run.line(w + u' ');
   run.line(w + pv.P_NAZIV + u' ' + pv.P_LICE);
@@ -95,7 +90,7 @@ void STAVKA_TABELE(Run& run, const WorkArea& r) {
                         QString::fromStdString(r.getDate("DAT_ZADUZE").toDisplay()),
                         amount(zaduzenje), amount(uplata),
                         QString::fromStdString(r.getDate("DAT_UPLATE").toDisplay()),
-                        fromCp1250(r.getText("VD")) + u' ', trimmed(r, "OPIS").rightJustified(12)}));
+                        fromCp1250(r.getText("VD")) + u' ', trimmedText(r, "OPIS").rightJustified(12)}));
 }
 
 void KRAJ_TABELE(Run& run) {

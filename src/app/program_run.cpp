@@ -14,7 +14,6 @@
 #include "platform/text/cp1250.h"
 #include "platform/toolkit/dialog.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/text.h"
 #include "platform/years/business_year.h"
 
 namespace kirav::app {
@@ -23,10 +22,6 @@ namespace {
 std::function<void(int)>& programEnd() {
   static std::function<void(int)> end;
   return end;
-}
-
-QString fieldText(const xbase::WorkArea& area, const char* name) {
-  return fromCp1250(text::alltrim(area.getText(name)));
 }
 
 // One run's steps up to the main window.
@@ -83,9 +78,9 @@ void readInstitutionLines() {
   if (!area) return;  // held exclusively elsewhere: empty lines, no message
   xbase::OpenedArea own(area, ws);
   area->goTop();
-  v.P_NAZIV = fieldText(*area, "FIRMA1");
-  v.P_LICE = fieldText(*area, "FIRMA2");
-  v.P_MESTO = fieldText(*area, "MESTO");
+  v.P_NAZIV = trimmedText(*area, "FIRMA1");
+  v.P_LICE = trimmedText(*area, "FIRMA2");
+  v.P_MESTO = trimmedText(*area, "MESTO");
 }
 
 void GLAVNI_MENI(const QStringList&) {

@@ -66,9 +66,7 @@ void showError(const Error& e) { C__GRESKA(QStringLiteral("NIJE SNIMLJENO;") + e
 
 QString notesHeader(const xbase::WorkArea& card) {
   const auto field = [&](const char* name) { return fromCp1250(card.getText(name)); };
-  const auto trimmed = [&](const char* name) {
-    return fromCp1250(text::alltrim(card.getText(name)));
-  };
+  const auto trimmed = [&](const char* name) { return trimmedText(card, name); };
   const auto date = [&](const char* name) {
     return QString::fromStdString(card.getDate(name).toDisplay());
   };

@@ -1,6 +1,8 @@
 #include "platform/text/cp1250.h"
 
 #include "platform/xbase/codepage.h"
+#include "platform/xbase/text.h"
+#include "platform/xbase/workarea.h"
 
 namespace kirav {
 namespace {
@@ -12,6 +14,10 @@ std::u16string_view utf16(const QString& text) {
 }  // namespace
 
 QString fromCp1250(std::string_view bytes) { return QString::fromStdU16String(cp::decode(bytes)); }
+
+QString trimmedText(const xbase::WorkArea& area, std::string_view field) {
+  return fromCp1250(text::alltrim(area.getText(field)));
+}
 
 bool toCp1250(const QString& text, std::string* out, QChar* bad) {
   std::string bytes;
