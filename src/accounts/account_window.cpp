@@ -229,7 +229,7 @@ void RACUN_BROWSER(const std::string& xsifraIn, const QString& ime, WindowTheme&
   const QString columnPicture = PICTURE__DECIMALI()[3];
   auto& b = GetList.browse("oBrowse", {0.1, 0.5, 83, 19.8}, std::make_shared<WorkAreaSource>("RACUN"))
                 .in("okvir")
-                .font(fontFromSpec(QStringLiteral("10.Consolas")));
+                .font(fontFromDescription(QStringLiteral("10.Consolas")));
   b.column(QStringLiteral("MESEC;"),
            [] {
              WorkArea* r = workspace().area("RACUN");

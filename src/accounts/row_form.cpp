@@ -109,7 +109,7 @@ void UPIS_U_STAVKU(WindowTheme& theme) {
   options.title = QStringLiteral("STAVKA NA RAČUNU");
   options.captionWidthPx = 230;
   options.labelFont = theme.of3;
-  options.entryFont = fontFromSpec(QStringLiteral("11.Consolas Bold"));
+  options.entryFont = fontFromDescription(QStringLiteral("11.Consolas Bold"));
   DC_READGUI(GetList, options);
   GetList.clear();
   dropPendingKeys();

@@ -79,7 +79,7 @@ QStringList serviceTypeNames() {
 void buildRecordForm(const RecordForm& form, toolkit::ElementList& list, bool& ret) {
   using toolkit::Place;
   const QColor accent = formAccentColor();
-  const QFont comboFont = toolkit::fontFromSpec(QStringLiteral("11.Consolas Bold"));
+  const QFont comboFont = toolkit::fontFromDescription(QStringLiteral("11.Consolas Bold"));
   toolkit::DC_GETPOPUPCAPTION(QStringLiteral("10.Marlett"), QStringLiteral("u"), 1);
 
   double row = kTop;
@@ -116,7 +116,7 @@ void buildRecordForm(const RecordForm& form, toolkit::ElementList& list, bool& r
 
   const double messageRow = row + kStep + 0.5;
   list.messageLine(QStringLiteral("oPoruka"), {messageRow, 0, form.sirina, 1.7})
-      .font(toolkit::fontFromSpec(QStringLiteral("9.Helv Bold")))
+      .font(toolkit::fontFromDescription(QStringLiteral("9.Helv Bold")))
       .colors(accent);
   const double ts = form.sirina;
   const double bs = ts / 5;

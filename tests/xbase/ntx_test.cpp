@@ -43,11 +43,11 @@ std::vector<NtxEntry> entriesOf(const Model& m) {
   return out;
 }
 
-void build(const std::string& path, const NtxSpec& spec, const Model& m) {
-  NtxKeys keys(spec.keyLength);
+void build(const std::string& path, const NtxLayout& desc, const Model& m) {
+  NtxKeys keys(desc.keyLength);
   // Added out of order: the build sorts.
   for (auto it = m.rbegin(); it != m.rend(); ++it) keys.add(it->first, it->second);
-  buildNtx(path, spec, keys);
+  buildNtx(path, desc, keys);
 }
 
 std::unique_ptr<NtxIndex> openOk(const std::string& path,

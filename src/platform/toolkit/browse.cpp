@@ -30,20 +30,20 @@ bool rightAligned(const BrowseColumn& c) {
 
 class CellDelegate : public QStyledItemDelegate {
  public:
-  CellDelegate(Browse& spec, QObject* parent) : QStyledItemDelegate(parent), spec_(spec) {}
+  CellDelegate(Browse& desc, QObject* parent) : QStyledItemDelegate(parent), desc_(desc) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
-    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(spec_.name + "_cell");
+    edit->setObjectName(desc_.name + "_cell");
     edit->setProperty("kiravCellEditor", true);
     prepareLineEdit(edit, c.field->type(), {});
     return edit;
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
     QString text;
     guarded([&] { text = toolkit::displayText(c.field->type(), c.field->get()); });
     static_cast<QLineEdit*>(editor)->setText(text);
@@ -55,20 +55,20 @@ class CellDelegate : public QStyledItemDelegate {
   }
 
  private:
-  Browse& spec_;
+  Browse& desc_;
 };
 
 }  // namespace
 
-BrowseModel::BrowseModel(Browse& spec, QObject* parent)
-    : QAbstractTableModel(parent), spec_(spec) {}
+BrowseModel::BrowseModel(Browse& desc, QObject* parent)
+    : QAbstractTableModel(parent), desc_(desc) {}
 
 int BrowseModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(spec_.columns.size());
+  return parent.isValid() ? 0 : static_cast<int>(desc_.columns.size());
 }
 
 const QStringList& BrowseModel::rowTexts(int row) const {
@@ -76,7 +76,7 @@ const QStringList& BrowseModel::rowTexts(int row) const {
   if (it != cache_.end()) return *it;
   if (cache_.size() > 1024) cache_.clear();
   QStringList texts;
-  RowSource& src = *spec_.source;
+  RowSource& src = *desc_.source;
   std::exception_ptr failure;
   uint32_t saved = 0;
   bool moved = false;
@@ -84,7 +84,7 @@ const QStringList& BrowseModel::rowTexts(int row) const {
     saved = src.recno();
     moved = true;
     src.go(rows_[static_cast<size_t>(row)]);
-    for (const BrowseColumn& c : spec_.columns) {
+    for (const BrowseColumn& c : desc_.columns) {
       try {
         texts << (c.data ? c.data() : displayText(c.field->type(), c.field->get(), c.pic));
       } catch (...) {
@@ -104,7 +104,7 @@ const QStringList& BrowseModel::rowTexts(int row) const {
       if (!failure) failure = std::current_exception();
     }
   }
-  while (texts.size() < static_cast<int>(spec_.columns.size())) texts << kPlaceholder;
+  while (texts.size() < static_cast<int>(desc_.columns.size())) texts << kPlaceholder;
   if (failure && !reported_) {
     // Reported once, after the paint that asked for the row has ended.
     reported_ = true;
@@ -117,7 +117,7 @@ const QStringList& BrowseModel::rowTexts(int row) const {
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+  const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -136,7 +136,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  const BrowseColumn& c = spec_.columns[static_cast<size_t>(section)];
+  const BrowseColumn& c = desc_.columns[static_cast<size_t>(section)];
   if (role == Qt::DisplayRole) return twoLines(c.heading);
   if (role == Qt::ToolTipRole && !c.tip.isEmpty()) return c.tip;
   return {};
@@ -145,7 +145,7 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const
 Qt::ItemFlags BrowseModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (index.isValid()) {
-    const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+    const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
     if (c.edit && c.field) f |= Qt::ItemIsEditable;
   }
   return f;
@@ -153,7 +153,7 @@ Qt::ItemFlags BrowseModel::flags(const QModelIndex& index) const {
 
 bool BrowseModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid()) return false;
-  const BrowseColumn& c = spec_.columns[static_cast<size_t>(index.column())];
+  const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
   if (!c.edit || !c.field) return false;
   Value v;
   QString why;
@@ -163,7 +163,7 @@ bool BrowseModel::setData(const QModelIndex& index, const QVariant& value, int r
   }
   const bool ok = guarded([&] {
     // The cursor row is the current record; make sure of it before the write.
-    RowSource& src = *spec_.source;
+    RowSource& src = *desc_.source;
     if (src.recno() != recnoAt(index.row())) src.go(recnoAt(index.row()));
     c.field->put(v);
   });
@@ -196,13 +196,13 @@ int BrowseModel::rowOf(uint32_t recno) const {
   return recno < rowOfRec_.size() ? rowOfRec_[recno] : -1;
 }
 
-BrowseWidget::BrowseWidget(Browse& spec, QWidget* parent)
-    : QWidget(parent), spec_(spec), view_(new QTableView(this)),
-      model_(new BrowseModel(spec, this)) {
-  setObjectName(spec.name + "_area");
-  view_->setObjectName(spec.name);
+BrowseWidget::BrowseWidget(Browse& desc, QWidget* parent)
+    : QWidget(parent), desc_(desc), view_(new QTableView(this)),
+      model_(new BrowseModel(desc, this)) {
+  setObjectName(desc.name + "_area");
+  view_->setObjectName(desc.name);
   view_->setModel(model_);
-  view_->setItemDelegate(new CellDelegate(spec, view_));
+  view_->setItemDelegate(new CellDelegate(desc, view_));
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -212,7 +212,7 @@ BrowseWidget::BrowseWidget(Browse& spec, QWidget* parent)
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  if (spec.look.font) view_->setFont(*spec.look.font);
+  if (desc.look.font) view_->setFont(*desc.look.font);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
 
   auto* layout = new QVBoxLayout(this);
@@ -221,17 +221,17 @@ BrowseWidget::BrowseWidget(Browse& spec, QWidget* parent)
   layout->addWidget(view_, 1);
 
   const bool anyFooter =
-      std::any_of(spec.columns.begin(), spec.columns.end(),
+      std::any_of(desc.columns.begin(), desc.columns.end(),
                   [](const BrowseColumn& c) { return static_cast<bool>(c.footerFn); });
   if (anyFooter) {
     footerBar_ = new QWidget(this);
-    footerBar_->setObjectName(spec.name + "_footers");
+    footerBar_->setObjectName(desc.name + "_footers");
     footerBar_->setFixedHeight(2 * view_->fontMetrics().height() + 6);
-    for (size_t i = 0; i < spec.columns.size(); ++i) {
+    for (size_t i = 0; i < desc.columns.size(); ++i) {
       auto* l = new QLabel(footerBar_);
-      l->setObjectName(QString("%1_footer_%2").arg(spec.name).arg(i));
+      l->setObjectName(QString("%1_footer_%2").arg(desc.name).arg(i));
       l->setFont(view_->font());
-      l->setAlignment((rightAligned(spec.columns[i]) ? Qt::AlignRight : Qt::AlignLeft) |
+      l->setAlignment((rightAligned(desc.columns[i]) ? Qt::AlignRight : Qt::AlignLeft) |
                       Qt::AlignVCenter);
       footers_.push_back(l);
     }
@@ -246,19 +246,19 @@ BrowseWidget::BrowseWidget(Browse& spec, QWidget* parent)
           [this](const QModelIndex& now) { onCursorMoved(now); });
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
     if (!idx.isValid()) return;
-    if (spec_.activate) guarded(spec_.activate);
+    if (desc_.activate) guarded(desc_.activate);
   });
   model_->refused = [](const QString& why) { showRefusal(why); };
   model_->stored = [this] {
-    if (spec_.edited) guarded(spec_.edited);
+    if (desc_.edited) guarded(desc_.edited);
     if (afterCellEdit) afterCellEdit();
   };
 }
 
 void BrowseWidget::fitColumns() {
   const int charW = view_->fontMetrics().horizontalAdvance('0');
-  for (size_t i = 0; i < spec_.columns.size(); ++i) {
-    const BrowseColumn& c = spec_.columns[i];
+  for (size_t i = 0; i < desc_.columns.size(); ++i) {
+    const BrowseColumn& c = desc_.columns[i];
     int chars = 0;
     for (const QString& line : c.heading.split(';')) chars = std::max<int>(chars, line.size());
     if (c.widthChars > 0) chars = std::max(chars, c.widthChars);
@@ -274,7 +274,7 @@ void BrowseWidget::fitColumns() {
 
 void BrowseWidget::refreshAll() {
   guarded([&] {
-    RowSource& src = *spec_.source;
+    RowSource& src = *desc_.source;
     const uint32_t cur = src.recno();
     RowSource::Walk walk = src.walk(cur);
     syncing_ = true;
@@ -298,7 +298,7 @@ void BrowseWidget::refreshCurrent() {
   guarded([&] {
     model_->dropCache();
     syncing_ = true;
-    const int row = model_->rowOf(spec_.source->recno());
+    const int row = model_->rowOf(desc_.source->recno());
     if (row >= 0) setCursorRow(row);
     syncing_ = false;
   });
@@ -317,7 +317,7 @@ void BrowseWidget::setCursorRow(int row) {
 
 void BrowseWidget::onCursorMoved(const QModelIndex& now) {
   if (syncing_ || !now.isValid()) return;
-  guarded([&] { spec_.source->go(model_->recnoAt(now.row())); });
+  guarded([&] { desc_.source->go(model_->recnoAt(now.row())); });
 }
 
 void BrowseWidget::focusView() { view_->setFocus(Qt::OtherFocusReason); }
@@ -325,12 +325,12 @@ void BrowseWidget::focusView() { view_->setFocus(Qt::OtherFocusReason); }
 bool BrowseWidget::enter() {
   const QModelIndex idx = view_->currentIndex();
   if (idx.isValid() && (model_->flags(idx) & Qt::ItemIsEditable)) {
-    if (spec_.editOpen) guarded(spec_.editOpen);
+    if (desc_.editOpen) guarded(desc_.editOpen);
     view_->edit(view_->currentIndex());
     return true;
   }
-  if (spec_.activate) {
-    if (idx.isValid() || model_->rowCount() == 0) guarded(spec_.activate);
+  if (desc_.activate) {
+    if (idx.isValid() || model_->rowCount() == 0) guarded(desc_.activate);
     return true;
   }
   return false;
@@ -338,10 +338,10 @@ bool BrowseWidget::enter() {
 
 void BrowseWidget::updateFooters() {
   if (!footerBar_) return;
-  for (size_t i = 0; i < spec_.columns.size(); ++i) {
+  for (size_t i = 0; i < desc_.columns.size(); ++i) {
     QString text;
-    if (spec_.columns[i].footerFn) {
-      if (!guarded([&] { text = twoLines(spec_.columns[i].footerFn()); })) text = kPlaceholder;
+    if (desc_.columns[i].footerFn) {
+      if (!guarded([&] { text = twoLines(desc_.columns[i].footerFn()); })) text = kPlaceholder;
     }
     footers_[i]->setText(text);
   }

@@ -18,7 +18,7 @@ namespace kirav::toolkit {
 
 class BrowseModel : public QAbstractTableModel {
  public:
-  explicit BrowseModel(Browse& spec, QObject* parent);
+  explicit BrowseModel(Browse& desc, QObject* parent);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -37,7 +37,7 @@ class BrowseModel : public QAbstractTableModel {
   std::function<void()> stored;
 
  private:
-  Browse& spec_;
+  Browse& desc_;
   std::vector<uint32_t> rows_;
   std::vector<int32_t> rowOfRec_;
   mutable QHash<int, QStringList> cache_;
@@ -46,7 +46,7 @@ class BrowseModel : public QAbstractTableModel {
 
 class BrowseWidget : public QWidget {
  public:
-  BrowseWidget(Browse& spec, QWidget* parent);
+  BrowseWidget(Browse& desc, QWidget* parent);
   QTableView* view() const { return view_; }
   BrowseModel* model() const { return model_; }
   void refreshAll();
@@ -67,7 +67,7 @@ class BrowseWidget : public QWidget {
   void placeFooters();
   void fitColumns();
 
-  Browse& spec_;
+  Browse& desc_;
   QTableView* view_;
   BrowseModel* model_;
   QWidget* footerBar_ = nullptr;

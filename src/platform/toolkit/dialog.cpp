@@ -129,7 +129,7 @@ void ListDialog::build() {
     const QRect r = rectOf(e.at, top);
     switch (e.kind) {
       case Kind::Label: {
-        auto& spec = static_cast<Label&>(e);
+        auto& desc = static_cast<Label&>(e);
         auto* l = new QLabel(parent);
         applyLook(l, e);
         if (!e.look.font && options_.labelFont) l->setFont(*options_.labelFont);
@@ -139,9 +139,9 @@ void ListDialog::build() {
           if (e.look.bg) css += "background-color:" + colorCss(*e.look.bg) + ";";
           l->setStyleSheet(css);
         }
-        QString text = spec.text;
-        if (spec.textFn) guarded([&] { text = spec.textFn(); });
-        spec.text = text;
+        QString text = desc.text;
+        if (desc.textFn) guarded([&] { text = desc.textFn(); });
+        desc.text = text;
         l->setText(text);
         l->move(r.topLeft());
         if (r.width() > 0) l->resize(r.width(), std::max(r.height(), kRowPx));
@@ -201,13 +201,13 @@ void ListDialog::build() {
         buildMenuBar(static_cast<MenuBar&>(e));
         break;
       case Kind::Browse: {
-        auto& spec = static_cast<Browse&>(e);
-        auto* b = new BrowseWidget(spec, parent);
+        auto& desc = static_cast<Browse&>(e);
+        auto* b = new BrowseWidget(desc, parent);
         if (!e.look.message.isEmpty()) messages_.insert(b->view(), e.look.message);
         if (e.look.hidden) hideable_.emplace_back(&e, b);
         b->setGeometry(r);
         b->afterCellEdit = [this] { refresh(); };
-        spec.live = b;
+        desc.live = b;
         e.widget = b;
         b->refreshAll();
         break;
@@ -328,13 +328,13 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
 
 void ListDialog::loadEntry(EntryState& s) {
   QString text;
-  guarded([&] { text = displayText(s.spec->binding->type(), s.spec->binding->get(), s.spec->pic); });
+  guarded([&] { text = displayText(s.desc->binding->type(), s.desc->binding->get(), s.desc->pic); });
   s.edit->setText(text);
   s.edit->setCursorPosition(0);
   // As the widget gives it back (an input mask may drop the blanks of an empty date).
   s.shown = s.edit->text();
   bool enabled = true;
-  if (s.spec->whenFn) guarded([&] { enabled = s.spec->whenFn(); });
+  if (s.desc->whenFn) guarded([&] { enabled = s.desc->whenFn(); });
   s.edit->setReadOnly(!enabled);
   s.edit->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
 }
@@ -345,13 +345,13 @@ bool ListDialog::commitEntry(EntryState& s) {
   if (typed == s.shown) return true;
   Value v;
   QString why;
-  if (!parseEntry(s.spec->binding->type(), typed, &v, &why) ||
-      !(why = s.spec->binding->refusal(v)).isEmpty()) {
+  if (!parseEntry(s.desc->binding->type(), typed, &v, &why) ||
+      !(why = s.desc->binding->refusal(v)).isEmpty()) {
     showMessage(why);
     showRefusal(why);
     return false;
   }
-  const bool ok = guarded([&] { s.spec->binding->put(v); });
+  const bool ok = guarded([&] { s.desc->binding->put(v); });
   loadEntry(s);
   return ok;
 }
@@ -368,14 +368,14 @@ bool ListDialog::commitEntries() {
     }
   }
   for (ComboState& c : combos_) {
-    if (c.spec->pick || !c.box->isEditable()) continue;
+    if (c.desc->pick || !c.box->isEditable()) continue;
     const QString typed = c.box->currentText();
     Value v;
     QString why;
-    if (!parseEntry(c.spec->binding->type(), typed, &v, &why)) continue;
+    if (!parseEntry(c.desc->binding->type(), typed, &v, &why)) continue;
     guarded([&] {
-      if (displayText(c.spec->binding->type(), c.spec->binding->get()) != typed)
-        c.spec->binding->put(v);
+      if (displayText(c.desc->binding->type(), c.desc->binding->get()) != typed)
+        c.desc->binding->put(v);
     });
   }
   return ok;
@@ -411,12 +411,12 @@ void ListDialog::buildCombo(Combo& c, QWidget* parent) {
 
 void ListDialog::loadCombo(ComboState& s) {
   QString value;
-  guarded([&] { value = displayText(s.spec->binding->type(), s.spec->binding->get()); });
-  const int at = s.spec->items.indexOf(value);
+  guarded([&] { value = displayText(s.desc->binding->type(), s.desc->binding->get()); });
+  const int at = s.desc->items.indexOf(value);
   if (at < 0) {
     // Compare as the list shows the lines: without trailing blanks.
-    for (int i = 0; i < s.spec->items.size(); ++i)
-      if (s.spec->items[i].trimmed() == value.trimmed()) { s.box->setCurrentIndex(i); return; }
+    for (int i = 0; i < s.desc->items.size(); ++i)
+      if (s.desc->items[i].trimmed() == value.trimmed()) { s.box->setCurrentIndex(i); return; }
     s.box->setCurrentIndex(-1);
     if (s.box->isEditable()) s.box->setEditText(value);
   } else {
@@ -457,9 +457,9 @@ void ListDialog::buildToolBar(ToolBar& bar, QWidget* parent) {
     pb->setAccessibleName(b.caption.split(';').join(' ').trimmed());
     pb->setGeometry(br);
     b.widget = pb;
-    Button* spec = &b;
-    connect(pb, &QPushButton::clicked, this, [this, spec] {
-      if (spec->action) runAction(spec->action);
+    Button* desc = &b;
+    connect(pb, &QPushButton::clicked, this, [this, desc] {
+      if (desc->action) runAction(desc->action);
     });
     if (b.hotKey != Key::None && b.action) hotKeys_.insert(static_cast<int>(b.hotKey), b.action);
   }

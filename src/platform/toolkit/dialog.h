@@ -67,12 +67,12 @@ class ListDialog : public QDialog {
 
  private:
   struct EntryState {
-    Entry* spec = nullptr;
+    Entry* desc = nullptr;
     QLineEdit* edit = nullptr;
     QString shown;  // the text last loaded from the binding
   };
   struct ComboState {
-    Combo* spec = nullptr;
+    Combo* desc = nullptr;
     QComboBox* box = nullptr;
   };
 

@@ -36,11 +36,11 @@ QColor paletteColor(int n) {
   return QColor(kPalette[n]);
 }
 
-QFont fontFromSpec(const QString& spec) {
-  const int dot = spec.indexOf('.');
+QFont fontFromDescription(const QString& desc) {
+  const int dot = desc.indexOf('.');
   bool ok = false;
-  const int points = dot > 0 ? spec.left(dot).toInt(&ok) : 0;
-  QStringList words = spec.mid(dot + 1).split(' ', Qt::SkipEmptyParts);
+  const int points = dot > 0 ? desc.left(dot).toInt(&ok) : 0;
+  QStringList words = desc.mid(dot + 1).split(' ', Qt::SkipEmptyParts);
   bool bold = false, italic = false;
   while (!words.isEmpty()) {
     const QString w = words.last().toLower();

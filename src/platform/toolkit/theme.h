@@ -25,6 +25,6 @@ bool BROWSER_COLOR();
 // Colour n (0..15) of the toolkit's standard palette; other numbers give black.
 QColor paletteColor(int n);
 // "9.Helv Bold", "11.Consolas Bold", "10.Consolas": point size, '.', face, optional styles.
-QFont fontFromSpec(const QString& spec);
+QFont fontFromDescription(const QString& desc);
 
 }  // namespace kirav::toolkit

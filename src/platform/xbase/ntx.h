@@ -46,7 +46,7 @@ std::string strZero(int64_t value, int width);
 }  // namespace ntxkey
 
 // ---- Building a new index -------------------------------------------------------------------
-struct NtxSpec {
+struct NtxLayout {
   std::string expression;  // header text, upper case, no blanks ("VEZA", "VRSTA+GRUPA")
   size_t keyLength = 0;    // 1..250
   int decimals = 0;        // of a numeric key
@@ -81,7 +81,7 @@ class NtxKeys {
 // ("<path>.<process id>.tmp"), synced and renamed into place, so a crash leaves the old file,
 // the new one, or none (and perhaps that temporary file). The caller holds the table
 // exclusively meanwhile. Throws Error.
-void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys);
+void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& keys);
 // Erases the temporary files that builds of the index at path left when they were cut short
 // ("<path>.<process id>.tmp", any letter case). Only for a caller that holds the table
 // exclusively: then no other program can be building this index. Returns how many it erased.

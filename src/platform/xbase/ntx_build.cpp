@@ -85,11 +85,11 @@ uint32_t writeLevels(PageWriter& w, const Geometry& g, const NtxKeys& keys,
 
 }  // namespace
 
-void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys) {
-  if (spec.keyLength == 0 || spec.keyLength > kMaxKeyLength || keys.keyLength() != spec.keyLength)
-    fail(path, "create", 0, "invalid key length " + std::to_string(spec.keyLength));
+void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& keys) {
+  if (desc.keyLength == 0 || desc.keyLength > kMaxKeyLength || keys.keyLength() != desc.keyLength)
+    fail(path, "create", 0, "invalid key length " + std::to_string(desc.keyLength));
   Geometry g;
-  g.set(spec.keyLength, maxKeysFor(spec.keyLength));
+  g.set(desc.keyLength, maxKeysFor(desc.keyLength));
   std::vector<uint32_t> order = keys.sortedOrder();
 
   std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
@@ -101,7 +101,7 @@ void buildNtx(const std::string& path, const NtxSpec& spec, const NtxKeys& keys)
     uint32_t root = writeLevels(w, g, keys, std::move(order), {});
     w.flush();
     unsigned char header[kPage];
-    encodeHeader(g, kSignature, 1, root, 0, spec.decimals, spec.expression, header);
+    encodeHeader(g, kSignature, 1, root, 0, desc.decimals, desc.expression, header);
     if (sys::pwriteAll(fd, header, kPage, 0) != 0)
       fail(path, "write", errno, "cannot write the new index");
     if (sys::fsync(fd) != 0) fail(path, "sync", errno, "cannot write the new index to disk");

@@ -553,7 +553,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view expression) {
   }
   // A build killed earlier left its temporary file; holding the table alone, we know it is dead.
   if (exclusive()) eraseUnfinishedBuilds(file);
-  buildNtx(file, NtxSpec{key.expression(), key.keyLength(), key.decimals()}, keys);
+  buildNtx(file, NtxLayout{key.expression(), key.keyLength(), key.decimals()}, keys);
   if (!openIndex(file)) throw Error(file, "open", 0, "The new index is held by another workstation");
   setOrder(static_cast<int>(orders_.size()));
 }
