@@ -324,7 +324,7 @@ struct NtxIndex::Impl {
       if (word && p.head[mid] != want)
         c = p.head[mid] < want ? -1 : 1;
       else
-        c = std::memcmp(p.keyPtr(mid), key, len);
+        c = len ? std::memcmp(p.keyPtr(mid), key, len) : 0;  // an empty key may have no bytes
       if (c == 0 && byRecno) {
         uint32_t r = p.recno(mid);
         c = r < recno ? -1 : r > recno ? 1 : 0;
