@@ -31,11 +31,12 @@ ProcessFolder& processFolder() {
   return folder;
 }
 
+// The securely seeded generator: names must not be guessable (they are also created exclusively).
 QString randomName(int length) {
   static const char alphabet[] = "abcdefghijkmnopqrstuvwxyz23456789";
   QString s;
   for (int i = 0; i < length; ++i)
-    s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
   return s;
 }
 
