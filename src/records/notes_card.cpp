@@ -62,6 +62,12 @@ qsizetype closingLine(const QString& memo) {
 
 void showError(const Error& e) { C__GRESKA(QStringLiteral("NIJE SNIMLJENO;") + errorText(e)); }
 
+// DOSIJE opened shared in an area of its own, closed when the guard goes; null when busy.
+xbase::OpenedArea openDosije(xbase::Workspace& ws) {
+  return xbase::OpenedArea(
+      data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws), ws);
+}
+
 }  // namespace
 
 QString notesHeader(const xbase::WorkArea& card) {
@@ -132,9 +138,7 @@ void MEMOCARD() {
   // Opening: the header rebuilt from the card, the user's text kept.
   QString memo;
   {
-    xbase::OpenedArea dosije(
-        data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws),
-        ws);
+    xbase::OpenedArea dosije = openDosije(ws);
     if (!dosije) {
       S_NET();
       return;
@@ -186,9 +190,7 @@ void MEMOCARD() {
   }
 
   // Saving: whatever another workstation stored meanwhile is kept.
-  xbase::OpenedArea dosije(
-      data::openStoreTable(data::StoreTable::DOSIJE, xbase::OpenMode::Shared, "DOSIJE", ws),
-      ws);
+  xbase::OpenedArea dosije = openDosije(ws);
   if (!dosije) {
     S_NET();
     return;
