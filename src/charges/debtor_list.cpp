@@ -86,32 +86,37 @@ DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFi
   return all;
 }
 
+DebtorIndexes buildDebtorIndexes(xbase::Workspace& ws, const std::string& file) {
+  xbase::SelectGuard back(ws);
+  const data::IndexDef& F_VEZA = data::storeTable(data::StoreTable::FINANS).indexes.front();
+  OpenedArea finans(ws.use("FINANS", OpenMode::Exclusive, "FINANS"), ws);
+  if (!finans) return DebtorIndexes::FinansBusy;
+  finans->createIndex(F_VEZA.name, F_VEZA.expression);
+  finans.close();
+  OpenedArea karton(ws.use("KARTON", OpenMode::Exclusive, "KARTON"), ws);
+  if (!karton) return DebtorIndexes::KartonBusy;
+  karton->createIndex(file, "VRSTA+GRUPA+IME");
+  karton.close();
+  return DebtorIndexes::Built;
+}
+
 bool LISTA_DUZNIKA() {
   xbase::Workspace& ws = xbase::workspace();
   xbase::SelectGuard back(ws);
-  const data::TableDef& finansDef = data::storeTable(data::StoreTable::FINANS);
-  {
-    OpenedArea finans(ws.use("FINANS", OpenMode::Exclusive, "FINANS"), ws);
-    if (!finans) {
-      S_NET(QStringLiteral("POSEBNO INDEKSIRANJE RAČUNA"));
-      return false;
-    }
-    finans->createIndex(finansDef.indexes.front().name, finansDef.indexes.front().expression);
-    finans.close();
-  }
   const std::string X1 = GDE_TMP(QStringLiteral("1"), QStringLiteral(".NTX")).toStdString();
   TemporaryFile erase(ws.resolve(X1, ".NTX"));
-  {
-    OpenedArea karton(ws.use("KARTON", OpenMode::Exclusive, "KARTON"), ws);
-    if (!karton) {
+  switch (buildDebtorIndexes(ws, X1)) {
+    case DebtorIndexes::FinansBusy:
+      S_NET(QStringLiteral("POSEBNO INDEKSIRANJE RAČUNA"));
+      return false;
+    case DebtorIndexes::KartonBusy:
       S_NET(QStringLiteral("POSEBNO INDEKSIRANJE REGISTRA"));
       return false;
-    }
-    karton->createIndex(X1, "VRSTA+GRUPA+IME");
-    karton.close();
+    case DebtorIndexes::Built:
+      break;
   }
   OpenedArea finans(ws.use("FINANS", OpenMode::Shared, "FINANS"), ws);
-  if (!finans || !finans->openIndex(finansDef.indexes.front().name)) {
+  if (!finans || !finans->openIndex("F_VEZA")) {
     S_NET();
     return false;
   }
