@@ -1,6 +1,6 @@
 // The per-group summary: the exact file (13 sections with every group in each, a blank type,
 // group "01" of two types, the lowest-numbered row of a child's month only), the empty
-// register, shared opens beside another holder, and SISTEM held alone.
+// register, shared opens beside another holder, and a table held alone.
 #include "charges/group_summary.h"
 
 #include <gtest/gtest.h>
@@ -101,17 +101,24 @@ TEST_F(GroupSummary, EmptyRegister) {
   EXPECT_EQ(run(screen), test::reportBytes(want, 8));
 }
 
-TEST_F(GroupSummary, SistemHeldAloneGivesItsNoticeAndNoFile) {
-  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"}}, {});
-  test::LockHolder other({"open", store.file("SISTEM.DBF"), "exclusive"});
-  ASSERT_TRUE(other.ready()) << other.reply();
-  ScriptedScreen screen;
-  const auto before = test::temporaryFiles();
-  EXPECT_FALSE(LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA());
-  EXPECT_EQ(screen.kinds(), "table-busy");
-  EXPECT_EQ(screen.calls().at(0).text, "SISTEM");
-  EXPECT_EQ(test::temporaryFiles(), before);
-  EXPECT_TRUE(xbase::workspace().areas().empty());
+TEST_F(GroupSummary, TableHeldAloneGivesTheNoticeAndNoFile) {
+  const struct {
+    const char* table;
+    const char* notice;
+  } cases[] = {{"SISTEM.DBF", "SISTEM"}, {"FINANS.DBF", ""}, {"KARTON.DBF", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"}}, {});
+    test::LockHolder other({"open", store.file(c.table), "exclusive"});
+    ASSERT_TRUE(other.ready()) << other.reply();
+    ScriptedScreen screen;
+    const auto before = test::temporaryFiles();
+    EXPECT_FALSE(LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA());
+    EXPECT_EQ(screen.kinds(), "table-busy");
+    EXPECT_EQ(screen.calls().at(0).text, QString::fromUtf8(c.notice));
+    EXPECT_EQ(test::temporaryFiles(), before);
+    EXPECT_TRUE(xbase::workspace().areas().empty());
+  }
 }
 
 }  // namespace
