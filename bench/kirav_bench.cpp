@@ -136,6 +136,7 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
 }  // namespace
 
 bool benchRegister(const std::string& dir);  // register_bench.cpp
+bool benchCharges(const std::string& dir);   // charges_bench.cpp
 
 namespace {
 
@@ -311,6 +312,9 @@ int run(long children, const std::string& dir) {
     report("skip_K_IME", n, t);
     ws.close(&k);
   }
+
+  // ---- the monthly charges on the complete accounts (before the pack below removes rows)
+  if (!benchCharges(dir)) die("the charge operations found a table busy");
 
   // ---- pack of FINANS after marking one row in ten deleted, with F_VEZA open and kept
   {
