@@ -4,35 +4,19 @@
 // a temporary one whose KIRAV.INI sets PAUZA=0, so the rebuilds do not sleep.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench_output.h"
 #include "charges/charge_run.h"
 #include "charges/charge_state.h"
 #include "charges/charge_withdraw.h"
 #include "data/index_rebuild.h"
 #include "platform/xbase/workarea.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void line(const char* op, uint64_t rows, double seconds) {
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
-              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
-  std::fflush(stdout);
-}
-
-template <class F>
-double timed(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-}  // namespace
+using kirav::bench::line;
+using kirav::bench::timed;
 
 // Runs on the store in `dir`; false when a table is busy or the program folder cannot be made.
 bool benchCharges(const std::string& dir) {

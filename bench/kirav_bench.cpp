@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "accounts/account_session.h"
+#include "bench_output.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
@@ -38,18 +39,8 @@ using kirav::xbase::WorkArea;
 using kirav::xbase::Workspace;
 using Clock = std::chrono::steady_clock;
 
-void report(const char* op, uint64_t rows, double seconds) {
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
-              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
-  std::fflush(stdout);
-}
-
-template <class F>
-double timed(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+constexpr auto& report = kirav::bench::line;
+using kirav::bench::timed;
 
 [[noreturn]] void die(const std::string& msg) {
   std::fprintf(stderr, "kirav_bench: %s\n", msg.c_str());
