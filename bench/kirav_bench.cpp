@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "accounts/account_session.h"
+#include "bench_output.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
@@ -38,18 +39,8 @@ using kirav::xbase::WorkArea;
 using kirav::xbase::Workspace;
 using Clock = std::chrono::steady_clock;
 
-void report(const char* op, uint64_t rows, double seconds) {
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
-              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
-  std::fflush(stdout);
-}
-
-template <class F>
-double timed(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+constexpr auto& report = kirav::bench::line;
+using kirav::bench::timed;
 
 [[noreturn]] void die(const std::string& msg) {
   std::fprintf(stderr, "kirav_bench: %s\n", msg.c_str());
@@ -137,6 +128,7 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
 
 bool benchRegister(const std::string& dir);  // register_bench.cpp
 bool benchLists(const std::string& dir);     // lists_bench.cpp
+bool benchCharges(const std::string& dir);   // charges_bench.cpp
 
 namespace {
 
@@ -312,6 +304,9 @@ int run(long children, const std::string& dir) {
     report("skip_K_IME", n, t);
     ws.close(&k);
   }
+
+  // ---- the monthly charges on the complete accounts (before the pack below removes rows)
+  if (!benchCharges(dir)) die("the charge operations found a table busy");
 
   // ---- pack of FINANS after marking one row in ten deleted, with F_VEZA open and kept
   {

@@ -4,6 +4,10 @@
 
 #include <QMenuBar>
 
+#include "charges/charge_run.h"
+#include "charges/charge_state.h"
+#include "charges/charge_withdraw.h"
+#include "charges/charges_help.h"
 #include "charges/debtor_list.h"
 #include "charges/group_summary.h"
 #include "charges/month_summary.h"
@@ -84,18 +88,24 @@ void buildMainMenu(toolkit::ElementList& list) {
   toolkit::Menu& zaduzenje =
       bar.menu(QStringLiteral("oMenu_1"), QStringLiteral("~Zaduženje Mesečnom naknadom"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" Kontrola stanja zaduženja"), kNotYet,
+  zaduzenje.item(QStringLiteral(" Kontrola stanja zaduženja"), [] { charges::STANJE_ZADUZENJA_PO_VRSTA_MESEC(); },
                  QStringLiteral("STANJE_ZADUZENJA_PO_VRSTA_MESEC"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" * Formiranje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO1"));
-  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_JASLICE"));
-  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_OBDANISTE"));
-  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_ZABAVISTE"));
+  zaduzenje.item(QStringLiteral(" * Formiranje mesečnog zaduženja"), charges::UPUTSTVO1, QStringLiteral("UPUTSTVO1"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("JASLICE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("OBDANISTE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("ZABAVISTE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_ZABAVISTE"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" * Brisanje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO2"));
-  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_JASLICE"));
-  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_OBDANISTE"));
-  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_ZABAVISTE"));
+  zaduzenje.item(QStringLiteral(" * Brisanje mesečnog zaduženja"), charges::UPUTSTVO2, QStringLiteral("UPUTSTVO2"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("JASLICE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("OBDANISTE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("ZABAVISTE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_ZABAVISTE"));
   zaduzenje.separator();
 
   toolkit::Menu& odrzavanje = bar.menu(QStringLiteral("oMenu_2"), QStringLiteral("~Održavanje podataka"));
