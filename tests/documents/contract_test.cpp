@@ -228,21 +228,30 @@ TEST(Contract, CardDataShowsAsItselfAndTheWithdrawnLineStaysLatin) {
   settingsReadOnly();
   ScriptedScreen screen;
   RTF___START();
-  const std::string path = store.file("UGOVOR.RTF");
-  const RtfDocument doc = readDocument(path);
+  const RtfDocument doc = readDocument(store.file("UGOVOR.RTF"));
   ASSERT_EQ(doc.paragraphs.size(), 14u);
   EXPECT_TRUE(doc.paragraphs[8].text.startsWith("Za Dete  " + name + " rodjeno 12.03.2020\n"));
+}
 
-  // Where an office program is installed, it finds the name in the document too.
+// Where an office program is installed, it reads the card's name out of the document.
+TEST(Contract, AnOfficeProgramFindsTheNameInTheDocument) {
   QString office = QStandardPaths::findExecutable("soffice");
   if (office.isEmpty()) office = QStandardPaths::findExecutable("libreoffice");
   if (office.isEmpty()) GTEST_SKIP() << "no office program to read the document with";
+  ContractStore store;
+  const QString name = "Šćepanović A\\par{\\b X} Đurđa";
+  test::CardValues card = kCard;
+  card["IME"] = name;
+  store.addCard(card);
+  ScriptedScreen screen;
+  RTF___START();
+  const std::string path = store.file("UGOVOR.RTF");
   const std::string out = store.file("txt");
   const test::RunResult r =
       test::run({office.toStdString(), "-env:UserInstallation=file://" + store.file("profile"),
                  "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out, path});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(readBytes(out + "/UGOVOR.txt").find(("Za Dete  " + name).toStdString()),
+  EXPECT_NE(readBytes(out + "/UGOVOR.txt").find(cyrillic("Za Dete  " + name).toStdString()),
             std::string::npos);
 }
 
@@ -376,6 +385,19 @@ TEST(Contract, AWordProcessorThatCannotStartIsReported) {
   EXPECT_EQ(screen.calls()[1].text, "Nije moguće pokrenuti program:;/nema/wp");
   EXPECT_EQ(screen.calls()[1].title, "Greška");
   EXPECT_TRUE(sys::exists(store.file("UGOVOR.RTF")));
+
+  // A settings file that cannot be read at all: the contract is still written, in Latin
+  // letters, and the missing word processor is reported.
+  faults::failOn(faults::Op::Open, "RTF.INI");
+  ScriptedScreen unreadable;
+  RTF___START();
+  faults::clear();
+  ASSERT_EQ(unreadable.kinds(), "information error");
+  EXPECT_EQ(unreadable.calls()[1].text, "Nije moguće pokrenuti program:;");
+  EXPECT_EQ(programValues().SERBIANCYRILIC, "");
+  const RtfDocument doc = readDocument(store.file("UGOVOR.RTF"));
+  ASSERT_EQ(doc.paragraphs.size(), 14u);
+  EXPECT_EQ(doc.paragraphs[8].text, kChildBlock);
 }
 
 }  // namespace
