@@ -4,6 +4,9 @@
 
 #include <QMenuBar>
 
+#include "charges/debtor_list.h"
+#include "charges/group_summary.h"
+#include "charges/month_summary.h"
 #include "common/program_values.h"
 #include "data/index_rebuild.h"
 #include "documents/manual.h"
@@ -68,11 +71,14 @@ void buildMainMenu(toolkit::ElementList& list) {
   registar.item(QStringLiteral(" ~1. REGISTAR KARTONA DECE"), kirav::registar::REGISTAR_BROWSER,
                 QStringLiteral("REGISTAR_BROWSER"));
   registar.separator();
-  registar.item(QStringLiteral(" ~2. Zaduženja i Uplate po vrstama i grupama"), kNotYet,
+  registar.item(QStringLiteral(" ~2. Zaduženja i Uplate po vrstama i grupama"),
+                [] { charges::LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA(); },
                 QStringLiteral("LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA"));
-  registar.item(QStringLiteral(" ~3. Zaduženja i Uplate po mesecima"), kNotYet,
+  registar.item(QStringLiteral(" ~3. Zaduženja i Uplate po mesecima"),
+                charges::LISTA_ZADUZENJE_UPLATA_PO_MESECIMA,
                 QStringLiteral("LISTA_ZADUZENJE_UPLATA_PO_MESECIMA"));
-  registar.item(QStringLiteral(" ~4. Lista dužnika "), kNotYet, QStringLiteral("LISTA_DUZNIKA"));
+  registar.item(QStringLiteral(" ~4. Lista dužnika "), [] { charges::LISTA_DUZNIKA(); },
+                QStringLiteral("LISTA_DUZNIKA"));
   registar.separator();
 
   // The service-type words go to the charge operations without diacritics.

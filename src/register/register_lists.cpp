@@ -1,5 +1,6 @@
 #include "register/register_lists.h"
 
+#include "charges/register_list.h"
 #include "data/index_rebuild.h"
 #include "platform/screen/guard.h"
 #include "platform/xbase/workarea.h"
@@ -66,6 +67,16 @@ bool INDEKSIRAJ_BROWSER(const RegisterView& view) {
   if (!reopenShared()) return false;
   view.rows();
   return true;
+}
+
+void STAMPAJ_LISTU(const RegisterView& view) {
+  {
+    xbase::SelectGuard back;
+    xbase::workspace().select("KARTON");
+    charges::LISTA_REGISTAR();
+  }
+  karton().goTop();
+  view.rows();
 }
 
 bool childInView() {

@@ -25,6 +25,11 @@ void INDEX_DATUM(const RegisterView& view);
 // False when they could not be opened again: the register window must close.
 bool INDEKSIRAJ_BROWSER(const RegisterView& view);
 
+// The register list of the children in view, in the register's order and under its filter
+// (LISTA_REGISTAR with the register's KARTON area selected); then the browse is redrawn from
+// its first record.
+void STAMPAJ_LISTU(const RegisterView& view);
+
 // True when the register's KARTON area stands on a child (not at its end position).
 bool childInView();
 

@@ -2,6 +2,7 @@
 
 #include "accounts/account_window.h"
 #include "accounts/statement.h"
+#include "charges/types_groups_list.h"
 #include "common/browse_window.h"
 #include "common/service_type.h"
 #include "documents/contract.h"
@@ -67,7 +68,9 @@ class RegisterWindow {
     help.separator();
     help.item(QStringLiteral(" Uputstvo za rad "), {}, QStringLiteral("mUputstvo"));
     help.separator();
-    help.item(QStringLiteral(" Grupe po vrsti usluge "), {}, QStringLiteral("mGrupe"))
+    const RegisterView v = view();
+    help.item(QStringLiteral(" Grupe po vrsti usluge "), [v] { charges::VRSTE_I_GRUPE(v); },
+              QStringLiteral("mGrupe"))
         .withMessage(QStringLiteral(
             "Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu"));
 
@@ -81,7 +84,6 @@ class RegisterWindow {
     toolkit::ToolBar& bar2 = GetList.toolBar(QStringLiteral("oBar2"), Place{19, 1, ddd, 3});
     bar1.font(theme_.of3);
     bar2.font(theme_.of3);
-    const RegisterView v = view();
     action(bar1, "bNovi", "Novi;karton", "Dodavanje novog karton u Registar kartona",
            [v] { CINS(v); });
     action(bar1, "bBrisi", "Briši;karton", "Brisanje izabranog kartona iz Registra kartona", [v] {
@@ -112,7 +114,8 @@ class RegisterWindow {
     action(bar2, "bIndexDatum", "Index;po datumu",
            "Formiraj listu indeksiranu (sortiranu) po datumu upisa", [v] { INDEX_DATUM(v); });
     action(bar2, "bStampaj", "Štampaj;REGISTAR",
-           "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece", {});
+           "Štampaj REGISTAR: Štampaj trenutnu listu na koju je podešen Registar kartona dece",
+           [v] { STAMPAJ_LISTU(v); });
     action(
         bar2, "bUgovor", "Štampaj;UGOVOR",
         "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta",

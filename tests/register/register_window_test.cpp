@@ -44,11 +44,14 @@ QStringList column(Driver& d, int col = 0) {
 }
 
 // Runs the register window; `act` drives it and may leave it open (Esc closes it then).
-void runRegister(ScriptedScreen& screen, std::function<void(Driver&)> act) {
+// `answers` queues the answers to what the window asks while it is driven.
+void runRegister(ScriptedScreen& screen, std::function<void(Driver&)> act,
+                 const std::function<void(ScriptedScreen&)>& answers = {}) {
   screen.drive([act](Driver& d) {
     act(d);
     if (d.isOpen()) d.key(Key::Esc);
   });
+  if (answers) answers(screen);
   REGISTAR_BROWSER();
 }
 
@@ -116,18 +119,17 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
     EXPECT_EQ(bar2.size(), 10);
     EXPECT_EQ(bar1.first(), "bNovi");
     EXPECT_EQ(bar2.last(), "bExit");
-    d.choose("mGrupe");
+    d.choose("mGrupe");  // its question answered "no"
     EXPECT_EQ(d.message(), "Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu");
-    // F12, the help menu's manual entry and the buttons whose operations are elsewhere do nothing.
+    // F12 and the help menu's manual entry do nothing.
     d.key(Key::F12);
     d.choose("mUputstvo");
-    for (const char* name : {"bStampaj"}) d.press(name);
     EXPECT_TRUE(d.isOpen());
     EXPECT_EQ(d.rows("oBrowse"), 7);
     d.press("bExit");
     EXPECT_FALSE(d.isOpen());
-  });
-  ASSERT_EQ(screen.kinds(), "window:dialog");
+  }, [](ScriptedScreen& s) { s.no(); });
+  ASSERT_EQ(screen.kinds(), "window:dialog question");
   EXPECT_EQ(screen.calls()[0].title, "REGISTAR KARTONA DECE  ( 7 )");
   EXPECT_TRUE(ws.areas().empty());
 }
@@ -153,6 +155,48 @@ TEST(RegisterWindow, FiltersOrdersAndTitles) {
     d.press("bIndexIme");
     EXPECT_EQ(column(d)[0], "ANA");
   });
+}
+
+// "Štampaj;REGISTAR" lists the children in view, in the register's order and under its filter,
+// then the browse is redrawn from its first record.
+TEST(RegisterWindow, RegisterListOfTheChildrenInView) {
+  RegisterStore store(kKids);
+  test::createStoreTables(store.folder(), {data::StoreTable::SISTEM});
+  ScriptedScreen screen;
+  runRegister(
+      screen,
+      [&](Driver& d) {
+        d.press("bObdaniste");
+        d.press("bIndexGrupa");
+        d.pick("oBrowse", 2);
+        d.press("bStampaj");
+        EXPECT_EQ(d.currentRow("oBrowse"), 0);
+        EXPECT_EQ(column(d), (QStringList{"ĆIRA", "ZORAN", "DAMAR"}));
+        EXPECT_EQ(xbase::workspace().current(), xbase::workspace().area("KARTON"));
+      },
+      [](ScriptedScreen& s) {
+        s.choose(screen::PrintChoice::View).choose(screen::PrintChoice::Close);
+      });
+  ASSERT_EQ(screen.kinds(), "window:dialog print-choice window:viewer print-choice");
+  EXPECT_EQ(screen.callsOf("print-choice")[0].title, "STAMPA");
+}
+
+// " Grupe po vrsti usluge " answered "yes" leaves the register showing every child.
+TEST(RegisterWindow, TypesAndGroupsRemoveTheFilter) {
+  RegisterStore store(kKids);
+  ScriptedScreen screen;
+  runRegister(
+      screen,
+      [&](Driver& d) {
+        d.press("bZabaviste");
+        EXPECT_EQ(d.rows("oBrowse"), 1);
+        d.choose("mGrupe");
+        EXPECT_EQ(d.rows("oBrowse"), 7);
+        EXPECT_EQ(d.currentRow("oBrowse"), 0);
+        EXPECT_FALSE(xbase::workspace().area("KARTON")->hasFilter());
+      },
+      [](ScriptedScreen& s) { s.yes(); });
+  EXPECT_EQ(screen.kinds(), "window:dialog question busy-on busy-off window:viewer");
 }
 
 // "Uredi;podatke" declined still reopens the tables: no filter, name order, the filtered titles

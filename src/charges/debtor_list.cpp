@@ -1,0 +1,143 @@
+#include "charges/debtor_list.h"
+
+#include "charges/list_lines.h"
+#include "common/report_offer.h"
+#include "common/service_type.h"
+#include "data/store_tables.h"
+#include "platform/maker/boxes.h"
+#include "platform/maker/names.h"
+#include "platform/text/cp1250.h"
+#include "platform/xbase/sysio.h"
+
+namespace kirav::charges {
+
+using xbase::OpenedArea;
+using xbase::OpenMode;
+using xbase::WorkArea;
+
+namespace {
+
+const QString kRule = dashes(5) + u' ' + dashes(30) + u' ' + dashes(16);
+
+QString totalRow(const DebtorCount& c) {
+  return QString::number(c.count).rightJustified(5) + QString(32, u' ') + listAmount(c.total);
+}
+
+void closeGroup(common::ReportFile& report, const DebtorCount& c) {
+  report.line(kRule);
+  report.line(totalRow(c));
+  report.line(kRule);
+}
+
+// Erases the temporary index when the list ends, by any path.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() { sys::unlink(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFile& report,
+                            const std::function<void()>& step) {
+  DebtorCount all;
+  karton.goTop();
+  while (!karton.eof()) {
+    // A group is one type's group: "01" of "J" and "01" of "O" are two.
+    const std::string vrsta = karton.getText("VRSTA"), grupa = karton.getText("GRUPA");
+    report.line(QStringLiteral("  "));
+    report.line(fromCp1250(vrsta) + QStringLiteral(" - ") + VRSTA(vrsta));
+    report.line(QStringLiteral("GRUPA: ") + fromCp1250(grupa));
+    report.line(QStringLiteral("Vaspitači: ") + trimmedText(karton, "VASP_1") + QStringLiteral(" - ") +
+                trimmedText(karton, "VASP_2"));
+    report.line(QStringLiteral("DUGUJU:"));
+    DebtorCount group;
+    while (!karton.eof() && karton.getText("VRSTA") == vrsta && karton.getText("GRUPA") == grupa) {
+      const std::string sifra = karton.getText("SIFRA");
+      bool rows = false;
+      Cents balance = 0;
+      for (finans.seek(sifra); !finans.eof() && finans.getText("VEZA") == sifra; finans.skip()) {
+        rows = true;
+        balance += finans.getNumber("ZADUZENJE") - finans.getNumber("UPLATA");
+      }
+      if (rows && balance > 0) {
+        ++group.count;
+        ++all.count;
+        report.line(kRule);
+        report.line(QString::number(group.count).rightJustified(5) + u' ' +
+                    fromCp1250(karton.getText("IME")) + u' ' + listAmount(balance) + u' ' +
+                    (karton.getDate("DAT_ISPIS").empty() ? QStringLiteral(" ")
+                                                         : QStringLiteral("ISPISAN")));
+        group.total += balance;
+        all.total += balance;
+      }
+      karton.skip();
+      if (step) step();
+    }
+    closeGroup(report, group);
+  }
+  report.line(QStringLiteral("UKUPNO ZA USTANOVU:"));
+  closeGroup(report, all);
+  return all;
+}
+
+DebtorIndexes buildDebtorIndexes(xbase::Workspace& ws, const std::string& file) {
+  xbase::SelectGuard back(ws);
+  const data::IndexDef& F_VEZA = data::storeTable(data::StoreTable::FINANS).indexes.front();
+  OpenedArea finans(ws.use("FINANS", OpenMode::Exclusive, "FINANS"), ws);
+  if (!finans) return DebtorIndexes::FinansBusy;
+  finans->createIndex(F_VEZA.name, F_VEZA.expression);
+  finans.close();
+  OpenedArea karton(ws.use("KARTON", OpenMode::Exclusive, "KARTON"), ws);
+  if (!karton) return DebtorIndexes::KartonBusy;
+  karton->createIndex(file, "VRSTA+GRUPA+IME");
+  karton.close();
+  return DebtorIndexes::Built;
+}
+
+bool LISTA_DUZNIKA() {
+  xbase::Workspace& ws = xbase::workspace();
+  xbase::SelectGuard back(ws);
+  const std::string X1 = GDE_TMP(QStringLiteral("1"), QStringLiteral(".NTX")).toStdString();
+  TemporaryFile erase(ws.resolve(X1, ".NTX"));
+  switch (buildDebtorIndexes(ws, X1)) {
+    case DebtorIndexes::FinansBusy:
+      S_NET(QStringLiteral("POSEBNO INDEKSIRANJE RAČUNA"));
+      return false;
+    case DebtorIndexes::KartonBusy:
+      S_NET(QStringLiteral("POSEBNO INDEKSIRANJE REGISTRA"));
+      return false;
+    case DebtorIndexes::Built:
+      break;
+  }
+  OpenedArea finans(ws.use("FINANS", OpenMode::Shared, "FINANS"), ws);
+  if (!finans || !finans->openIndex("F_VEZA")) {
+    S_NET();
+    return false;
+  }
+  OpenedArea karton(ws.use("KARTON", OpenMode::Shared, "KARTON"), ws);
+  if (!karton || !karton->openIndex(X1)) {
+    finans.close();
+    S_NET();
+    return false;
+  }
+
+  const std::string file = CTXT().toStdString();
+  common::ReportFile report(file, 8);
+  {
+    CardProgress progress(karton->lastRec());
+    writeDebtorList(*karton, *finans, report, [&] { progress.step(); });
+  }
+  karton.close();
+  finans.close();
+  if (report.end())
+    common::offerReport(file, QStringLiteral("LISTA DUŽNIKA"), common::ReportViewer::no2(73));
+  return true;
+}
+
+}  // namespace kirav::charges

@@ -1,0 +1,113 @@
+// The debtor list: the exact file for a small store (groups by type and group, a blank type,
+// debtors only, the withdrawn mark, totals), the empty register, busy tables, and that no
+// temporary index is left on any path.
+#include "charges/debtor_list.h"
+
+#include <gtest/gtest.h>
+
+#include "lists_store.h"
+#include "platform/xbase/sysio.h"
+#include "support/process.h"
+#include "support/scripted_screen.h"
+
+namespace kirav::charges {
+namespace {
+
+using screen::PrintChoice;
+using test::ListsStore;
+using test::ScriptedScreen;
+
+const QString R = QStringLiteral("----- ------------------------------ ----------------");
+
+QString debtor(int n, const char* name, const char* amount, const char* mark) {
+  return QString::number(n).rightJustified(5) + u' ' + QString::fromUtf8(name).leftJustified(30) +
+         u' ' + QString::fromUtf8(amount).rightJustified(16) + u' ' + QString::fromUtf8(mark);
+}
+QString total(int n, const char* amount) {
+  return QString::number(n).rightJustified(5) + QString(32, u' ') +
+         QString::fromUtf8(amount).rightJustified(16);
+}
+QStringList heading(const char* type, const char* group, const char* educators) {
+  return {"  ", QString::fromUtf8(type), QStringLiteral("GRUPA: ") + QString::fromUtf8(group),
+          QStringLiteral("Vaspitači: ") + QString::fromUtf8(educators), "DUGUJU:"};
+}
+
+// No file of the run's temporary index is left in the store's folder.
+void expectNoTemporaryFile(const ListsStore& store) {
+  for (const std::string& f : store.files()) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
+}
+
+TEST(DebtorList, ExactFile) {
+  ListsStore store(
+      {{.child = 2, .IME = "ANA", .VRSTA = "J", .GRUPA = "01", .VASP_1 = "  Vesna", .VASP_2 = "Mira "},
+       {.child = 7, .IME = "FILIP", .VRSTA = "O", .GRUPA = "01", .PROCENAT = 0},
+       {.child = 3, .IME = "BOJAN", .VRSTA = "J", .GRUPA = "01"},
+       {.child = 1, .IME = "NOVI", .VRSTA = "", .GRUPA = ""},
+       {.child = 4, .IME = "CECA", .VRSTA = "J", .GRUPA = "01", .DAT_ISPIS = "20250115"},
+       {.child = 5, .IME = "DRAGAN", .VRSTA = "J", .GRUPA = "02"},
+       {.child = 6, .IME = "EMA", .VRSTA = "O", .GRUPA = "01"},
+       {.child = 8, .IME = "GORAN", .VRSTA = "O", .GRUPA = "01", .deleted = true}},
+      {{2, 0, 100000, 0}, {1, 1, 10000, 0}, {3, 1, 69000, 69000}, {2, 1, 69000, 69000},
+       {4, 1, 50050, 0}, {5, 1, 10000, 20000}, {7, 1, 123456789, 0}, {8, 1, 100, 0},
+       {99, 1, 99999, 0}});
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::Close);
+  const auto before = test::temporaryFiles();
+  EXPECT_TRUE(LISTA_DUZNIKA());
+  const std::string bytes = test::newReport(before);
+
+  QStringList want;
+  want << heading("  - ", "  ", " - ") << R << debtor(1, "NOVI", "100.00", " ") << R
+       << total(1, "100.00") << R;
+  want << heading("J - JASLICE", "01", "Vesna - Mira") << R << debtor(1, "ANA", "1,000.00", " ") << R
+       << debtor(2, "CECA", "500.50", "ISPISAN") << R << total(2, "1,500.50") << R;
+  want << heading("J - JASLICE", "02", " - ") << R << total(0, "0.00") << R;
+  want << heading("O - OBDANIŠTE", "01", " - ") << R << debtor(1, "FILIP", "1,234,567.89", " ")
+       << R << debtor(2, "GORAN", "1.00", " ") << R << total(2, "1,234,568.89") << R;
+  want << "UKUPNO ZA USTANOVU:" << R << total(5, "1,236,169.39") << R;
+  EXPECT_EQ(bytes, test::reportBytes(want, 8));
+
+  ASSERT_EQ(screen.callsOf("print-choice").size(), 1u);
+  EXPECT_EQ(screen.callsOf("print-choice")[0].title, "LISTA DUŽNIKA");
+  EXPECT_EQ(screen.callsOf("progress-open").at(0).text, "8");
+  EXPECT_EQ(screen.callsOf("progress-step").back().text, "8|8");
+  EXPECT_EQ(screen.callsOf("progress-close").size(), 1u);
+  EXPECT_TRUE(xbase::workspace().areas().empty());
+  expectNoTemporaryFile(store);
+  EXPECT_TRUE(sys::exists(store.file("F_VEZA.NTX")));
+}
+
+TEST(DebtorList, EmptyRegisterGivesTheInstitutionBlockOnly) {
+  ListsStore store({}, {{1, 1, 100, 0}});
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::Close);
+  const auto before = test::temporaryFiles();
+  EXPECT_TRUE(LISTA_DUZNIKA());
+  EXPECT_EQ(test::newReport(before),
+            test::reportBytes({"UKUPNO ZA USTANOVU:", R, total(0, "0.00"), R}, 8));
+}
+
+TEST(DebtorList, BusyTablesStopWithTheirNoticeAndLeaveNoFile) {
+  const struct {
+    const char* table;
+    const char* notice;
+  } cases[] = {{"FINANS.DBF", "POSEBNO INDEKSIRANJE RAČUNA"},
+               {"KARTON.DBF", "POSEBNO INDEKSIRANJE REGISTRA"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"}}, {{1, 1, 100, 0}});
+    test::LockHolder other({"open", store.file(c.table), "shared"});
+    ASSERT_TRUE(other.ready()) << other.reply();
+    ScriptedScreen screen;
+    const auto before = test::temporaryFiles();
+    EXPECT_FALSE(LISTA_DUZNIKA());
+    EXPECT_EQ(screen.kinds(), "table-busy");
+    EXPECT_EQ(screen.calls().at(0).text, QString::fromUtf8(c.notice));
+    EXPECT_EQ(test::temporaryFiles(), before);
+    EXPECT_TRUE(xbase::workspace().areas().empty());
+    expectNoTemporaryFile(store);
+  }
+}
+
+}  // namespace
+}  // namespace kirav::charges
