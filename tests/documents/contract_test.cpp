@@ -210,27 +210,28 @@ TEST(Contract, CardDataShowsAsItselfAndTheWithdrawnLineStaysLatin) {
   card["IME"] = "  " + name;
   card["DAT_ISPIS"] = "15.06.2025";
   store.addCard(card);
-  {
-    // Lower-case "yes" found in a settings file that cannot be written converts too.
-    writeBytes(store.file("RTF.INI"), "[SERBIAN]\r\nCYRILIC=yes\r\n[WORDPROCESOR]\r\nWORDPROCESOR=WRITE.EXE\r\n");
+  // The settings file cannot be written, so its value stands.
+  const struct {
+    const char* cyrilic;
+    QString child;
+  } cases[] = {
+      {"yes", cyrillic("Za Dete  " + name + " rodjeno 12.03.2020\n")},  // any letter case
+      {"NO", "Za Dete  " + name + " rodjeno 12.03.2020\n"},  // exactly as the card holds it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cyrilic);
+    writeBytes(store.file("RTF.INI"), std::string("[SERBIAN]\r\nCYRILIC=") + c.cyrilic +
+                                          "\r\n[WORDPROCESOR]\r\nWORDPROCESOR=WRITE.EXE\r\n");
     settingsReadOnly();
     ScriptedScreen screen;
     RTF___START();
+    faults::clear();
     const RtfDocument doc = readDocument(store.file("UGOVOR.RTF"));
     ASSERT_EQ(doc.paragraphs.size(), 14u);
-    EXPECT_TRUE(doc.paragraphs[8].text.startsWith(cyrillic("Za Dete  " + name + " rodjeno ")));
+    EXPECT_TRUE(doc.paragraphs[8].text.startsWith(c.child)) << doc.paragraphs[8].text.toStdString();
     EXPECT_EQ(doc.paragraphs[12].text, "DETE ISPISANO 15.06.2025");
     EXPECT_TRUE(doc.paragraphs[12].bold && doc.paragraphs[12].centred);
-    faults::clear();
   }
-  // In Latin letters the name reads back exactly.
-  writeBytes(store.file("RTF.INI"), "[SERBIAN]\r\nCYRILIC=NO\r\n[WORDPROCESOR]\r\nWORDPROCESOR=WRITE.EXE\r\n");
-  settingsReadOnly();
-  ScriptedScreen screen;
-  RTF___START();
-  const RtfDocument doc = readDocument(store.file("UGOVOR.RTF"));
-  ASSERT_EQ(doc.paragraphs.size(), 14u);
-  EXPECT_TRUE(doc.paragraphs[8].text.startsWith("Za Dete  " + name + " rodjeno 12.03.2020\n"));
 }
 
 // Where an office program is installed, it reads the card's name out of the document.
