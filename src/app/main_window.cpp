@@ -13,6 +13,7 @@
 #include "charges/month_summary.h"
 #include "common/program_values.h"
 #include "data/index_rebuild.h"
+#include "documents/manual.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/quit.h"
 #include "platform/maker/version.h"
@@ -129,7 +130,7 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.separator();
 
   toolkit::Menu& help = bar.menu(QStringLiteral("oMenu_HELP"), QStringLiteral("Help"));
-  help.item(QStringLiteral(" Knjiga programa"), kNotYet, QStringLiteral("TEKST1"));
+  help.item(QStringLiteral(" Knjiga programa"), documents::TEKST1, QStringLiteral("TEKST1"));
   help.separator();
   help.item(QStringLiteral(" O programu"), XN_PROGRAM1, QStringLiteral("XN_PROGRAM1"));
   help.item(QStringLiteral(" Podaci o autoru"), XN_AUTOR1, QStringLiteral("XN_AUTOR1"));
