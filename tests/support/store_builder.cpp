@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::test {
@@ -85,6 +86,23 @@ uint32_t storedCount(const std::string& folder, const std::string& table) {
   uint32_t n = 0;
   readBack(folder, table, 0, [&](xbase::WorkArea& a) { n = a.lastRec(); });
   return n;
+}
+
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields) {
+  std::vector<std::string> out;
+  readBack(folder, table, 0, [&](xbase::WorkArea& a) {
+    for (uint32_t r = 1; r <= a.lastRec(); ++r) {
+      a.goTo(r);
+      std::string row = a.deleted() ? "*" : "";
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) row += "|";
+        row += std::string(text::alltrim(a.getText(fields[i])));
+      }
+      out.push_back(row);
+    }
+  });
+  return out;
 }
 
 std::string childCode(int n) {

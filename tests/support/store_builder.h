@@ -40,6 +40,11 @@ int64_t storedNumber(const std::string& folder, const std::string& table, uint32
                      const std::string& field);
 uint32_t storedCount(const std::string& folder, const std::string& table);
 
+// Every record of a table, read through a workspace of its own (shared): the trimmed raw value
+// of each named field ('|' between them), '*'-prefixed when the record is marked deleted.
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields);
+
 // The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
 std::string childCode(int n);
 

@@ -137,7 +137,12 @@ void setServerMode(bool server) {
   state().server = server;
   state().root.clear();
 }
+
 bool serverMode() { return state().server; }
+
+bool serverMarkerPresent() {
+  return sys::exists((files::programFolder() + QStringLiteral("/ADS")).toStdString());
+}
 
 QString settingsFile() { return files::programFolder() + QStringLiteral("/KIRAV.INI"); }
 
