@@ -1,7 +1,6 @@
 #include "upkeep_store.h"
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/files/passwords.h"
 #include "support/store_builder.h"
 
@@ -16,11 +15,7 @@ UpkeepStore::UpkeepStore() {
   xbase::WorkArea* s = ws.use("SISTEM", xbase::OpenMode::Exclusive);
   s->appendBlank();
   ws.closeAll();
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation(
-      {QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
   files::storePasswordHash(files::passwordFilePath(), 3, files::hashPassword(kUpkeepPassword));
 }
 

@@ -1,10 +1,13 @@
 #include "support/store_builder.h"
 
+#include <QByteArray>
 #include <cstdio>
 
+#include "platform/files/location.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
+#include "support/tempdir.h"
 
 namespace kirav::test {
 
@@ -41,6 +44,13 @@ void appendCard(xbase::WorkArea& karton, const CardFields& card) {
   karton.putNumber("PROCENAT", card.procenat);
   karton.putDate("DAT_UPIS", card.enrolled);
   karton.unlockAll();
+}
+
+void useAsProgramFolder(const std::string& folder) {
+  writeBytes(folder + "/KIRAV.INI", "[KIRAV]\r\nPAUZA=0\r\n");
+  qputenv("KIRAV_HOME", QByteArray::fromStdString(folder));
+  xbase::workspace().setFolder(folder);
+  files::setDataLocation({QString::fromStdString(folder), QString::fromStdString(folder)});
 }
 
 void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std::string& memo) {
