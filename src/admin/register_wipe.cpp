@@ -13,11 +13,12 @@ namespace kirav::admin {
 using data::StoreTable;
 
 void wipeRegister(xbase::WorkArea& dosije, xbase::WorkArea& finans, xbase::WorkArea& karton) {
-  // The index files go first: an interrupted wipe leaves them missing, never stale.
-  dropIndexFiles(StoreTable::FINANS, finans);
-  dropIndexFiles(StoreTable::KARTON, karton);
+  // Each table's index files go before it is emptied: an interrupted wipe leaves them
+  // missing, never stale.
   xbase::zap(dosije);
+  dropIndexFiles(StoreTable::FINANS, finans);
   xbase::zap(finans);
+  dropIndexFiles(StoreTable::KARTON, karton);
   xbase::zap(karton);
   buildIndexFiles(StoreTable::KARTON, karton);
   buildIndexFiles(StoreTable::FINANS, finans);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xbase/sysio.h"
 #include "support/oracles.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -78,6 +79,20 @@ TEST(RegisterWipe, HeldDeclinedOrRefusedEmptiesNothing) {
     EXPECT_EQ(screen.kinds(), declined ? "question" : "question password");
   }
   EXPECT_EQ(store.snapshot(), before);
+}
+
+TEST(RegisterWipe, AFailingZapEndsInTheErrorBoxWithoutTheSuccessBox) {
+  test::UpkeepStore store;
+  twoChildren(store);
+  faults::failOn(faults::Op::Write, "FINANS.DBF.bak.tmp");
+  ScriptedScreen screen;
+  screen.yes().password(test::kUpkeepPassword);
+  EXPECT_FALSE(BRISANJE_REGISTRA());
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "question password error");
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("FINANS.DBF"));
+  EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 26u);
+  EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/text/cp1250.h"
+#include "platform/xbase/sysio.h"
 #include "support/oracles.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -106,6 +107,18 @@ TEST(TestData, AHeldTableLeavesEverythingAsItWas) {
     EXPECT_TRUE(xbase::workspace().areas().empty());
   }
   EXPECT_EQ(store.snapshot(), before);
+}
+
+TEST(TestData, AFailingFileEndsInTheErrorBox) {
+  test::UpkeepStore store;
+  twoChildren(store);
+  faults::failOn(faults::Op::Write, "DOSIJE.DBT", EIO, -1, 2);
+  ScriptedScreen screen;
+  CUUID_MAKE();
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "busy-on error busy-off");
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("DOSIJE.DBT"));
+  EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 
 }  // namespace
