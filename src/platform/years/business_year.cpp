@@ -137,7 +137,6 @@ void setServerMode(bool server) {
   state().server = server;
   state().root.clear();
 }
-
 bool serverMode() { return state().server; }
 
 bool serverMarkerPresent() {
