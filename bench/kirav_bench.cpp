@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "accounts/account_session.h"
+#include "admin/integrity_check.h"
+#include "admin/test_data.h"
 #include "bench_output.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
@@ -370,6 +372,34 @@ int run(long children, const std::string& dir) {
   if (!benchRegister(dir)) die("the register's tables cannot be opened");
   if (!benchLists(dir)) die("a summary list could not run");
 
+  // ---- the integrity check's three passes over the three tables held exclusively. The pack
+  // above took one row in ten away, so pass 2 appends them again.
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    WorkArea& d = open(ws, StoreTable::DOSIJE);
+    uint32_t appended = 0;
+    t = timed([&] {
+      kirav::admin::removeOrphanRows(k, f);
+      appended = kirav::admin::addMissingMonths(k, f);
+      kirav::admin::addMissingNotes(k, d);
+    });
+    if (f.lastRec() != 13ull * N || appended == 0) die("the check left " + std::to_string(f.lastRec()) + " rows");
+    report("integrity_check", f.lastRec(), t);
+    ws.closeAll();
+  }
+
+  // ---- the test-data generator: new codes, notes rows and thirteen rows per card, indexes.
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    WorkArea& d = open(ws, StoreTable::DOSIJE);
+    t = timed([&] { kirav::admin::makeTestData(k, f, d, kirav::clock::today()); });
+    if (f.lastRec() != 13ull * N || d.lastRec() != N) die("the generator made the wrong rows");
+    report("test_data", 13ull * N, t);
+    ws.closeAll();
+  }
+
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   std::printf("# peak memory %ld MB\n", ru.ru_maxrss / 1024);
@@ -392,6 +422,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!emptyOrNewFolder(dir)) die("the folder must be new or empty: " + dir);
+  // The folder is also the program folder, with no pause in the index rebuild.
+  if (!kirav::sys::writeFileAtomic(dir + "/KIRAV.INI", "[KIRAV]\r\nPAUZA=0\r\n")) die("KIRAV.INI");
+  setenv("KIRAV_HOME", dir.c_str(), 1);
   try {
     return run(children, dir);
   } catch (const kirav::Error& e) {

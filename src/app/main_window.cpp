@@ -4,6 +4,10 @@
 
 #include <QMenuBar>
 
+#include "admin/archiving.h"
+#include "admin/institution_form.h"
+#include "admin/integrity_check.h"
+#include "admin/register_wipe.h"
 #include "charges/charge_run.h"
 #include "charges/charge_state.h"
 #include "charges/charge_withdraw.h"
@@ -60,7 +64,7 @@ void buildMainMenu(toolkit::ElementList& list) {
 
   toolkit::Menu& firma = bar.menu(QStringLiteral("oMenu_FIRMA"), QStringLiteral("~Poslovna godina"));
   firma.separator();
-  firma.item(QStringLiteral(" Oznake firme klijenta programa"), kNotYet, QStringLiteral("FIRMA"));
+  firma.item(QStringLiteral(" Oznake firme klijenta programa"), admin::FIRMA, QStringLiteral("FIRMA"));
   firma.item(QStringLiteral(" Lokacija Baze podataka programa"), years::LOKACIJA_PROGRAMA_DATABASE,
              QStringLiteral("LOKACIJA_PROGRAMA_DATABASE"));
   firma.separator();
@@ -113,10 +117,11 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Rekonstrukcija i indeksiranje podataka"), [] { data::INDEKSIRANJE(); },
                   QStringLiteral("INDEKSIRANJE"));
-  odrzavanje.item(QStringLiteral("Kontrola ispravnosti i ispravka podataka"), kNotYet,
+  odrzavanje.item(QStringLiteral("Kontrola ispravnosti i ispravka podataka"), [] { admin::KONTROLA(); },
                   QStringLiteral("KONTROLA"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Brisanje Registra dece"), kNotYet, QStringLiteral("BRISANJE_REGISTRA"));
+  odrzavanje.item(QStringLiteral("Brisanje Registra dece"), [] { admin::BRISANJE_REGISTRA(); },
+                  QStringLiteral("BRISANJE_REGISTRA"));
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), kNotYet, QStringLiteral("PRENOS_STANJA"));
   odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), kNotYet,
@@ -125,7 +130,7 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), kNotYet,
                   QStringLiteral("SPISAK_ISPISANIH"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), kNotYet,
+  odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), admin::ARHIVIRANJE_DATABASE,
                   QStringLiteral("ARHIVIRANJE_DATABASE"));
   odrzavanje.separator();
 

@@ -1,7 +1,6 @@
 #include "register_store.h"
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/files/passwords.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/text.h"
@@ -44,12 +43,7 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   ws.closeAll();
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
 
-  // The program folder is the store's, with no pause in the index rebuild.
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation(
-      {QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kPassword));
 }
 

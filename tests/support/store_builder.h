@@ -19,6 +19,10 @@ void createStoreTables(const std::string& folder, const std::vector<data::StoreT
                        bool withIndexes = true);
 void indexStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables);
 
+// Makes folder the program folder, the data root and the business-year folder of the program's
+// workspace, with no pause in the index rebuild ("PAUZA=0" in its "KIRAV.INI").
+void useAsProgramFolder(const std::string& folder);
+
 // A child's card as the fixtures write it; its other fields stay blank.
 struct CardFields {
   std::string code{};
