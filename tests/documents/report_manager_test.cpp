@@ -33,7 +33,7 @@ using byname::ObjectRef;
 using byname::Value;
 namespace fs = std::filesystem;
 
-const std::string kFake = std::string(KIRAV_BIN_DIR) + "/FRsyst.DLL";
+const std::string kFake = KIRAV_FAKE_ENGINE;
 
 class ReportEngine : public ::testing::Test {
  protected:

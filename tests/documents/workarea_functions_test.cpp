@@ -60,7 +60,9 @@ TEST_F(WorkAreaFunctions, StructureOfTheFourTablesAndOfAnEmptyArea) {
     EXPECT_TRUE(text.endsWith(u';'));
     EXPECT_FALSE(text.contains(u'\n') || text.contains(u'\r'));
     EXPECT_EQ(text.count(u';'), area->fieldCount());
-    if (c.fields) EXPECT_EQ(area->fieldCount(), c.fields);
+    if (c.fields) {
+      EXPECT_EQ(area->fieldCount(), c.fields);
+    }
   }
   ws.select("FINANS");
   EXPECT_EQ(callByName("FNDBSTRUCT").text().section(u';', 2, 2) + u';', "ZADUZENJE,N,15,2;");
