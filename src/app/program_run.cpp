@@ -1,7 +1,5 @@
 #include "app/program_run.h"
 
-
-
 #include "app/main_window.h"
 #include "common/program_values.h"
 #include "data/store_check.h"

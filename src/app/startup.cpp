@@ -135,7 +135,8 @@ int runProcess(const QStringList& args) {
   // already closed on the way to the end (oSession emptied) is not closed again.
   addExitHook([] {
     ProgramValues& v = programValues();
-    if (session() && v.oSession) years::ADS__CLOSE_KELVANOR(v.Server_DRIVE, session()->connection.get(), 0);
+    if (session() && v.oSession)
+      years::ADS__CLOSE_KELVANOR(v.Server_DRIVE, session()->connection.get(), 0);
   });
   addExitHook([] { xbase::workspace().closeAll(); });
   if (!APPSYS() || !DBESYS()) {

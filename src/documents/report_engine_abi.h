@@ -1,7 +1,8 @@
 /* The calling form between the program and the report engine library ("FRsyst.DLL"). Plain C:
  * the library includes this header and links nothing of the program.
  *
- * Every entry point is   extern "C" double <entry>(const FrHost* host, int argc, const FrValue* argv);
+ * Every entry point is
+ *   extern "C" double <entry>(const FrHost* host, int argc, const FrValue* argv);
  * and answers with a number. The host table is valid only during the call; the engine reads and
  * writes the program's named values (tmp_Param, tmp_Params, tmp_ParamA, tmp_ParamB, tmp_RetVal)
  * and calls the published functions (FNDBSTRUCT, CHECKDBELOADED, DONOTHING) through it. Every

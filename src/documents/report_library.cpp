@@ -143,7 +143,7 @@ int setValue(void* context, const char* name, const FrValue* value) {
   return hostSide(context, [&](CallContext&) {
     if (!reachableValue(name)) return int(FR_ABSENT);
     return byname::setNamedValue(QString::fromUtf8(name), fromEngine(value)) ? int(FR_OK)
-                                                                              : int(FR_ABSENT);
+                                                                             : int(FR_ABSENT);
   });
 }
 
@@ -154,16 +154,14 @@ int setItem(void* context, const char* name, int position, const FrValue* value)
     if (!v) return int(FR_ABSENT);
     const byname::ListRef& list = v->list();
     if (position < 1 || static_cast<size_t>(position) > list->size())
-      byname::runtimeError(QStringLiteral("%1: nema elementa %2")
-                               .arg(QString::fromUtf8(name))
-                               .arg(position));
+      byname::runtimeError(
+          QStringLiteral("%1: nema elementa %2").arg(QString::fromUtf8(name)).arg(position));
     (*list)[static_cast<size_t>(position) - 1] = fromEngine(value);
     return int(FR_OK);
   });
 }
 
-int callFunction(void* context, const char* name, int argc, const FrValue* argv,
-                 FrValue* result) {
+int callFunction(void* context, const char* name, int argc, const FrValue* argv, FrValue* result) {
   return hostSide(context, [&](CallContext& ctx) {
     if (!reachableFunction(name)) return int(FR_ABSENT);
     const byname::Function* f = byname::functions().find(QString::fromUtf8(name));
@@ -180,9 +178,7 @@ int callFunction(void* context, const char* name, int argc, const FrValue* argv,
 
 std::string resolve(const QString& name) {
   if (name.trimmed().isEmpty()) return {};
-  const QString path = name.startsWith(u'/')
-                           ? name
-                           : files::programFolder() + u'/' + name;
+  const QString path = name.startsWith(u'/') ? name : files::programFolder() + u'/' + name;
   return QFile::encodeName(QDir::cleanPath(path)).toStdString();
 }
 

@@ -93,7 +93,8 @@ Value init(Object& self, Args args) {
   const Value me(self.self());
   const ObjectRef classes[] = {frPrintOptions(), frPreviewOptions(), frEngineOptions(),
                                frReportOptions()};
-  for (size_t i = 0; i < 4; ++i) self.set(kOptions[i], classes[i]->send(QStringLiteral("New"), {me}));
+  for (size_t i = 0; i < 4; ++i)
+    self.set(kOptions[i], classes[i]->send(QStringLiteral("New"), {me}));
   return me;
 }
 

@@ -52,14 +52,14 @@ ObjectRef makeFrClass(FrClass cls, FrClassParts parts) {
   const auto shared = std::make_shared<const FrClassParts>(std::move(parts));
   for (const FrMethod& row : frMethods()) {
     if (row.cls != cls) continue;
-    def->methods.emplace_back(
-        QString::fromLatin1(row.method), [&row, shared](Object& self, Args args) -> Value {
-          if (row.kind != FrKind::Forward && row.kind != FrKind::Guarded)
-            return shared->own(row, self, args);
-          return forward(row, self, args, [&](const char* entry, Args argv) {
-            return shared->engine(row, self, entry, argv);
-          });
-        });
+    def->methods.emplace_back(QString::fromLatin1(row.method),
+                              [&row, shared](Object& self, Args args) -> Value {
+                                if (row.kind != FrKind::Forward && row.kind != FrKind::Guarded)
+                                  return shared->own(row, self, args);
+                                return forward(row, self, args, [&](const char* entry, Args argv) {
+                                  return shared->engine(row, self, entry, argv);
+                                });
+                              });
   }
   return byname::classObject(std::move(def));
 }

@@ -4,8 +4,8 @@
 // refers back to it in frManager without owning it; every method forwards one setting through
 // the manager's frSystHandle as it is at the moment of the call. Without a loaded library (the
 // handle 0 or unknown, or the manager gone) nothing is called.
-#include "platform/byname/value.h"
 #include "documents/report_methods.h"
+#include "platform/byname/value.h"
 
 namespace kirav::documents {
 
@@ -21,8 +21,7 @@ struct FrClassParts {
   std::vector<QString> variables;
   std::vector<QString> references;
   std::function<byname::Value(const FrMethod&, byname::Object&, byname::Args)> own;
-  std::function<std::optional<double>(const FrMethod&, byname::Object&, const char*,
-                                      byname::Args)>
+  std::function<std::optional<double>(const FrMethod&, byname::Object&, const char*, byname::Args)>
       engine;
 };
 byname::ObjectRef makeFrClass(FrClass cls, FrClassParts parts);

@@ -205,13 +205,15 @@ TEST_F(ReportEngine, EveryForwardingMethodConvertsNamesAndAnswersAsItsRowSays) {
        "set tmp_RetVal t:staro"},
       {"ReportOptions", "SetCompressed", {}, 0, "SetCompressed(-1) tmp_RetVal=NIL", "NIL"},
       {"ReportOptions", "SetCompressed", {true}, 0, "SetCompressed(1) tmp_RetVal=NIL", "NIL"},
-      {"ReportOptions", "SetCreateDate", {date}, 0, "SetCreateDate(D20261231) tmp_RetVal=NIL", "NIL"},
+      {"ReportOptions", "SetCreateDate", {date}, 0, "SetCreateDate(D20261231) tmp_RetVal=NIL",
+       "NIL"},
       {"ReportOptions", "SetLastChange", {}, 0, "SetLastChange(\"\") tmp_RetVal=NIL", "NIL"},
       {"ReportOptions", "SetDescription", {"opis"}, 0, "SetDescription(\"opis\") tmp_RetVal=NIL",
        "NIL"},
       {"ReportOptions", "SetInitString", {"x"}, 0, "SetInitString(\"x\") tmp_RetVal=NIL", "NIL"},
       {"ReportOptions", "SetName", {"Izvod"}, 0, "SetName(\"Izvod\") tmp_RetVal=NIL", "NIL"},
-      {"ReportOptions", "SetPassword", {"tajna"}, 0, "SetPassword(\"tajna\") tmp_RetVal=NIL", "NIL"},
+      {"ReportOptions", "SetPassword", {"tajna"}, 0, "SetPassword(\"tajna\") tmp_RetVal=NIL",
+       "NIL"},
       {"ReportOptions", "SetVersion", {}, 0, "SetVersion() tmp_Param={NIL,NIL,NIL,NIL}",
        "{NIL,NIL,NIL,NIL}"},
   };
@@ -221,8 +223,7 @@ TEST_F(ReportEngine, EveryForwardingMethodConvertsNamesAndAnswersAsItsRowSays) {
   std::set<std::pair<std::string, std::string>> covered;
   for (const MethodCase& c : cases) {
     SCOPED_TRACE(std::string(c.target) + ":" + c.method);
-    const ObjectRef target =
-        *c.target ? manager->get(c.target).object() : manager;
+    const ObjectRef target = *c.target ? manager->get(c.target).object() : manager;
     reset();
     answer(c.answer);
     if (c.actions) script(c.method, c.actions);
@@ -385,7 +386,8 @@ TEST_F(ReportEngine, LoadingByNameByPathAndTheBoxOfAFailedLoad) {
     EXPECT_EQ(lines[1], QString(42, u'-'));
     EXPECT_EQ(lines[2], QStringLiteral("Broj: %1").arg(error));
     EXPECT_EQ(lines[3], "Proc: frReportManager:Init");
-    EXPECT_TRUE(QRegularExpression("^Line: [1-9][0-9]*$").match(lines[4]).hasMatch()) << lines[4].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Line: [1-9][0-9]*$").match(lines[4]).hasMatch())
+        << lines[4].toStdString();
     EXPECT_EQ(lines[5], "  ");
     EXPECT_FALSE(box.text.contains(u'\n'));
     EXPECT_EQ(ends, std::vector<int>{0});

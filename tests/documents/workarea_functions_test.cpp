@@ -77,7 +77,8 @@ TEST_F(WorkAreaFunctions, StructureOfTheFourTablesAndOfAnEmptyArea) {
 TEST_F(WorkAreaFunctions, TheAreaKeepsItsRecordOrderAndFilter) {
   xbase::WorkArea* karton = data::openStoreTable(data::StoreTable::KARTON, xbase::OpenMode::Shared);
   ASSERT_NE(karton, nullptr);
-  for (int n = 1; n <= 3; ++n) test::appendCard(*karton, {test::childCode(n), "DETE " + std::to_string(n)});
+  for (int n = 1; n <= 3; ++n)
+    test::appendCard(*karton, {test::childCode(n), "DETE " + std::to_string(n)});
   ASSERT_TRUE(data::openStoreIndexes(data::StoreTable::KARTON, *karton));
   karton->setOrder(2);
   karton->setFilter([](const xbase::WorkArea&) { return true; });
@@ -101,8 +102,8 @@ TEST(CheckDbeLoaded, ComparesExactlyOverEveryLoadedEngine) {
   programValues().APLIKACIJA = "LOC";
   ASSERT_TRUE(app::DBESYS());
   const std::pair<const char*, bool> cases[] = {
-      {"DBFNTX", true},  {"DBFDBE", true},   {"FOXCDX", true}, {"NTXDBE", true},
-      {"dbfntx", false}, {"DBFNT", false},   {"DBF", false},   {"DBFNTX ", false},
+      {"DBFNTX", true},   {"DBFDBE", true},  {"FOXCDX", true}, {"NTXDBE", true},
+      {"dbfntx", false},  {"DBFNT", false},  {"DBF", false},   {"DBFNTX ", false},
       {" DBFNTX", false}, {"ADSDBE", false}, {"", false},
   };
   for (const auto& [name, loaded] : cases)

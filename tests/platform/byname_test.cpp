@@ -52,7 +52,8 @@ TEST(ByNameErrorHandler, TheSlotIsReadAndReplacedAndTheDefaultShowsTheErrorBox) 
   EXPECT_EQ(errorHandler(), defaultHandler());
   handleError(std::make_exception_ptr(Error("/data/KARTON.DBF", "read", 5, "")));
   ASSERT_EQ(screen.callsOf("error").size(), 1u);
-  EXPECT_TRUE(screen.callsOf("error")[0].text.startsWith("GREŠKA U RADU SA FAJLOM;/data/KARTON.DBF"));
+  EXPECT_TRUE(
+      screen.callsOf("error")[0].text.startsWith("GREŠKA U RADU SA FAJLOM;/data/KARTON.DBF"));
 
   std::vector<QString> seen;
   const ObjectRef mine = makeHandler([&](const Value& e) {

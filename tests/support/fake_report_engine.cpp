@@ -97,7 +97,8 @@ double entry(const char* name, const FrHost* host, int argc, const FrValue* argv
   line += ")";
   for (const char* v : {"tmp_Param", "tmp_Params", "tmp_ParamA", "tmp_ParamB", "tmp_RetVal"}) {
     FrValue seen{};
-    if (host->getValue(host->context, v, &seen) == FR_OK) line += std::string(" ") + v + "=" + render(seen);
+    if (host->getValue(host->context, v, &seen) == FR_OK)
+      line += std::string(" ") + v + "=" + render(seen);
   }
   gLog += line + "\n";
   auto& queue = gScripts[name];
@@ -107,7 +108,8 @@ double entry(const char* name, const FrHost* host, int argc, const FrValue* argv
     std::string::size_type start = 0;
     while (start <= actions.size()) {
       const auto bar = actions.find('|', start);
-      const std::string one = actions.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      const std::string one =
+          actions.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
       if (one.find_first_not_of(' ') != std::string::npos) act(host, one);
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -127,15 +129,16 @@ __attribute__((visibility("default"))) void fake_reset() {
   gTexts.clear();
 }
 __attribute__((visibility("default"))) void fake_answer(double answer) { gAnswer = answer; }
-__attribute__((visibility("default"))) void fake_script(const char* entryName, const char* actions) {
+__attribute__((visibility("default"))) void fake_script(const char* entryName,
+                                                        const char* actions) {
   gScripts[entryName].push_back(actions);
 }
 __attribute__((visibility("default"))) const char* fake_log() { return gLog.c_str(); }
 
-#define FR_ENTRY(name)                                                                     \
-  __attribute__((visibility("default"))) double name(const FrHost* host, int argc,         \
-                                                      const FrValue* argv) {               \
-    return entry(#name, host, argc, argv);                                                 \
+#define FR_ENTRY(name)                                                             \
+  __attribute__((visibility("default"))) double name(const FrHost* host, int argc, \
+                                                     const FrValue* argv) {        \
+    return entry(#name, host, argc, argv);                                         \
   }
 
 FR_ENTRY(InitSyst)

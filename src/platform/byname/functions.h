@@ -62,8 +62,7 @@ struct Param<bool> {
   }
 };
 template <class N>
-  requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-struct Param<N> {
+requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) struct Param<N> {
   static N from(const Value& v, const QString& fn, size_t i) {
     if (!v.isNumber()) badArgument(fn, i, "broj");
     return static_cast<N>(v.number());

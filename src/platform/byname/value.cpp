@@ -8,7 +8,8 @@ namespace kirav::byname {
 namespace {
 
 const char* typeName(Value::Type t) {
-  static const char* names[] = {"NIL", "broj", "tekst", "logička vrednost", "datum", "niz", "objekat"};
+  static const char* names[] = {"NIL",   "broj", "tekst",  "logička vrednost",
+                                "datum", "niz",  "objekat"};
   return names[static_cast<int>(t)];
 }
 
@@ -21,9 +22,7 @@ const T& as(const std::variant<std::monostate, double, QString, bool, Date, List
                         QString::fromUtf8(typeName(static_cast<Value::Type>(v.index())))));
 }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 

@@ -132,7 +132,8 @@ ObjectRef classObject(std::shared_ptr<const ClassDef> cls);
 // operations that take or give program objects by name (the register's browse, the RTF writer).
 template <class T>
 ObjectRef nativeObject(const QString& className, std::shared_ptr<T> value) {
-  auto obj = std::make_shared<Object>(std::make_shared<const ClassDef>(ClassDef{className, {}, {}}));
+  auto obj =
+      std::make_shared<Object>(std::make_shared<const ClassDef>(ClassDef{className, {}, {}}));
   obj->setNative(std::move(value));
   return obj;
 }
