@@ -37,7 +37,7 @@ bool reachable(const char* name, std::initializer_list<const char*> names) {
   if (!name) return false;
   const QString n = QString::fromUtf8(name);
   for (const char* allowed : names)
-    if (n.compare(QLatin1String(allowed), Qt::CaseInsensitive) == 0) return true;
+    if (byname::sameName(n, QLatin1String(allowed))) return true;
   return false;
 }
 

@@ -14,7 +14,7 @@ void badArgument(const QString& function, size_t position, const char* wanted) {
 
 void Functions::addRaw(const QString& name, Function fn) {
   for (auto& [n, f] : table_)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) {
+    if (sameName(n, name)) {
       f = std::move(fn);
       return;
     }
@@ -23,7 +23,7 @@ void Functions::addRaw(const QString& name, Function fn) {
 
 const Function* Functions::find(const QString& name) const {
   for (const auto& [n, f] : table_)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    if (sameName(n, name)) return &f;
   return nullptr;
 }
 

@@ -10,7 +10,6 @@
 // The result comes back as a value: void gives NIL; bool, numbers, QString, Value, ObjectRef and
 // ListRef give their value.
 #include <QString>
-#include <concepts>
 #include <functional>
 #include <optional>
 #include <type_traits>

@@ -19,7 +19,7 @@ std::vector<Entry>& entries() {
 Entry* visible(const QString& name) {
   auto& list = entries();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (it->name.compare(name, Qt::CaseInsensitive) == 0) return &*it;
+    if (sameName(it->name, name)) return &*it;
   return nullptr;
 }
 

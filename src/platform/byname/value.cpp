@@ -22,8 +22,6 @@ const T& as(const std::variant<std::monostate, double, QString, bool, Date, List
                         QString::fromUtf8(typeName(static_cast<Value::Type>(v.index())))));
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 }  // namespace
 
 Value Value::newList(List items) { return Value(std::make_shared<List>(std::move(items))); }

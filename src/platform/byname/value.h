@@ -67,6 +67,11 @@ class Value {
 // A short rendering for messages and tests: NIL, 12.5, "text", .T., 2026-12-31, {1,"a"}, <CLASS>.
 QString describe(const Value& v);
 
+// Names of functions, variables, methods and named values compare without regard to case.
+inline bool sameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // The i-th argument (from 0), NIL when not given.
 const Value& arg(Args args, size_t i);
 
