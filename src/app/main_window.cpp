@@ -4,6 +4,9 @@
 
 #include <QMenuBar>
 
+#include "admin/carried_removal.h"
+#include "admin/purge_withdrawn.h"
+#include "admin/year_transfer.h"
 #include "common/program_values.h"
 #include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
@@ -101,11 +104,12 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Brisanje Registra dece"), kNotYet, QStringLiteral("BRISANJE_REGISTRA"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), kNotYet, QStringLiteral("PRENOS_STANJA"));
-  odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), kNotYet,
+  odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), [] { admin::PRENOS_STANJA(); },
+                  QStringLiteral("PRENOS_STANJA"));
+  odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), [] { admin::PRENOS_STANJA_OBRISI(); },
                   QStringLiteral("PRENOS_STANJA_OBRISI"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), kNotYet,
+  odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), [] { admin::SPISAK_ISPISANIH(); },
                   QStringLiteral("SPISAK_ISPISANIH"));
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), kNotYet,
