@@ -81,6 +81,12 @@ void restoreFrom(const std::string& path) {
   erase(path + ".bak");
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 // Gives a complete new file its final name, only while no file has that name: a table another
 // workstation made meanwhile is never replaced.
 void placeNew(const std::string& tmp, const std::string& to) {
@@ -160,12 +166,6 @@ std::vector<SetEntry> readJournal(const std::string& file) {
     out.push_back({line[0], line.substr(2)});
   }
   return out;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // Before the commit point: every file back as it was, the set's index files missing.
@@ -530,19 +530,26 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
     // Nothing to keep: index files left without their table would not match the copy; the
     // copy is written aside and renamed into place, the table last.
     for (const std::string& idx : targetIndexes) erase(idx);
-    auto place = [](const std::string& from, const std::string& to) {
-      std::string tmp = to + ".tmp";
-      try {
-        copyBytes(from, tmp, true);
-        placeNew(tmp, to);
-      } catch (...) {
-        (void)sys::unlink(tmp);
-        throw;
+    // A memo file without its table is left from an interrupted creation: nobody's.
+    if (!srcMemo.empty()) erase(memo);
+    std::string memoTmp = srcMemo.empty() ? std::string() : memo + ".tmp", tmp = target + ".tmp";
+    bool memoPlaced = false;
+    try {
+      if (!srcMemo.empty()) {
+        copyBytes(srcMemo, memoTmp, true);
+        placeNew(memoTmp, memo);
+        memoPlaced = true;
       }
-      erase(tmp);
-    };
-    if (!srcMemo.empty()) place(srcMemo, memo);
-    place(source, target);
+      copyBytes(source, tmp, true);
+      placeNew(tmp, target);
+    } catch (...) {
+      if (memoPlaced && sameFile(memo, memoTmp)) (void)sys::unlink(memo);
+      if (!memoTmp.empty()) (void)sys::unlink(memoTmp);
+      (void)sys::unlink(tmp);
+      throw;
+    }
+    if (!memoTmp.empty()) erase(memoTmp);
+    erase(tmp);
     syncFolder(target);
     return LockResult::Ok;
   }
@@ -659,6 +666,7 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
       if (e.kind == 'T') makeRecoveryCopy(folder + "/" + e.name);
     for (size_t i = 0; i < members.size(); ++i) {
       SetMember& m = members[i];
+      if (memoKind[i] == 'N') erase(memoPathFor(m.target));  // a memo file without its table: nobody's
       if (memoKind[i]) writeSetFile(sourceMemo(*m.source), memoPathFor(m.target), memoKind[i]);
       writeSetFile(m.source->path(), m.target, tableKind[i]);
       if (m.held) {
