@@ -136,6 +136,7 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
 }  // namespace
 
 bool benchRegister(const std::string& dir);  // register_bench.cpp
+bool benchYearEnd(const std::string& dir);   // admin_bench.cpp
 
 namespace {
 
@@ -372,6 +373,7 @@ int run(long children, const std::string& dir) {
 
   ws.closeAll();
   if (!benchRegister(dir)) die("the register's tables cannot be opened");
+  if (!benchYearEnd(dir)) die("the year-end operations cannot hold their tables");
 
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);

@@ -134,7 +134,9 @@ void purge(xbase::Workspace& ws) {
   const std::string file = CTXT().toStdString();
   common::ReportFile report(file, 0);
   for (const QString& line : withdrawnReport(list, clock::today())) report.line(line);
-  if (report.end()) common::offerReport(file, QStringLiteral("STAMPA"), common::ReportViewer::no2(80));
+  // A list that could not be written (its error box shown) is no ground for removing anyone.
+  if (!report.end()) return;
+  common::offerReport(file, QStringLiteral("STAMPA"), common::ReportViewer::no2(80));
   if (list.children.empty()) {
     areas.clear();
     C__PORUKA(QStringLiteral("NEMA ISPISANIH"), QStringLiteral("OK"));

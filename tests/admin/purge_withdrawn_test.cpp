@@ -16,6 +16,7 @@
 #include "platform/screen/screen.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/date.h"
+#include "platform/xbase/sysio.h"
 #include "support/oracles.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
@@ -124,6 +125,12 @@ TEST_F(PurgeTest, EveryEndBeforeTheRemovalLeavesTheTablesAsTheyWere) {
   SPISAK_ISPISANIH();
   screen.yes().choose(screen::PrintChoice::Close).yes().password(QStringLiteral("pogresna"));
   SPISAK_ISPISANIH();
+  // A list that cannot be written is not offered, and nobody is removed on its strength.
+  screen.yes();
+  faults::failOn(faults::Op::Write, ".txt", EIO, 1);
+  SPISAK_ISPISANIH();
+  faults::clear();
+  EXPECT_EQ(screen.calls().back().kind, "error");
   EXPECT_TRUE(screen.callsOf("information").empty());
   EXPECT_EQ(test::readBytes(k), kb);
   EXPECT_EQ(test::readBytes(f), fb);
