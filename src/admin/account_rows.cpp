@@ -46,6 +46,13 @@ void AccountFields::putText(char* rec, const xbase::FieldDef& f, std::string_vie
   std::copy_n(text.begin(), n, rec + f.offset);
 }
 
+void AccountFields::clearAmounts(char* rec) const {
+  putNumber(rec, ZADUZENJE, 0);
+  putNumber(rec, UPLATA, 0);
+  putText(rec, DAT_ZADUZE, "");
+  putText(rec, DAT_UPLATE, "");
+}
+
 void rewriteRecords(xbase::Table& table, const std::function<bool(char*, uint32_t)>& visit) {
   const size_t len = static_cast<size_t>(table.recordLength());
   const uint32_t per = static_cast<uint32_t>(std::max<size_t>(1, (1 << 20) / len));

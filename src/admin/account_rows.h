@@ -22,6 +22,8 @@ struct AccountFields {
   void putNumber(char* rec, const xbase::FieldDef& f, int64_t value) const;
   static void putText(char* rec, const xbase::FieldDef& f, std::string_view text);
   bool month0(const char* rec) const { return number(rec, MESEC) == 0; }
+  // ZADUZENJE and UPLATA 0, both dates empty.
+  void clearAmounts(char* rec) const;
 
   std::string path;
   xbase::FieldDef VEZA, MESEC, ZADUZENJE, UPLATA, DAT_ZADUZE, DAT_UPLATE, PROCENAT, STATUS, OPIS, VD;

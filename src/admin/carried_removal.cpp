@@ -34,10 +34,7 @@ RemovalTotals clearCarriedBalances(xbase::WorkArea& finans) {
   out.before = sumAmounts(t, true);
   rewriteRecords(t, [&](char* rec, uint32_t) {
     if (!f.month0(rec)) return false;
-    f.putNumber(rec, f.ZADUZENJE, 0);
-    f.putNumber(rec, f.UPLATA, 0);
-    AccountFields::putText(rec, f.DAT_ZADUZE, "");
-    AccountFields::putText(rec, f.DAT_UPLATE, "");
+    f.clearAmounts(rec);
     AccountFields::putText(rec, f.VD, "PS");
     AccountFields::putText(rec, f.OPIS, "PRENETO");
     return true;

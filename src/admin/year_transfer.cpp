@@ -146,10 +146,7 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
     out.append(rec.data(), len);
     char* row = out.data() + at;
     if (month0 < 0 && af.month0(row)) month0 = static_cast<long>(at);
-    af.putNumber(row, af.ZADUZENJE, 0);
-    af.putNumber(row, af.UPLATA, 0);
-    AccountFields::putText(row, af.DAT_ZADUZE, "");
-    AccountFields::putText(row, af.DAT_UPLATE, "");
+    af.clearAmounts(row);
     AccountFields::putText(row, af.OPIS, "");
     AccountFields::putText(row, af.VD, "");
     if (step) step();

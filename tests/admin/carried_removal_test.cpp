@@ -44,7 +44,7 @@ QString box(const char* z1, const char* u1, const char* z2, const char* u2) {
 TEST(CarriedRemoval, ClearsEveryMonth0RowAndLeavesTheMonthRows) {
   YearStore store;
   YearStore::fill(store.current(), carried());
-  const auto rowsBefore = test::tableRows(store.current(), "FINANS", kFields);
+  const auto rowsBefore = test::rowsOf(store.current(), "FINANS", kFields);
   const std::string karton = test::readBytes(store.current() + "/KARTON.DBF");
 
   ScriptedScreen screen;
@@ -57,7 +57,7 @@ TEST(CarriedRemoval, ClearsEveryMonth0RowAndLeavesTheMonthRows) {
   // The deleted row's 9.90 counts as well.
   EXPECT_EQ(screen.calls()[4].text, box("274.90", "80.50", "0.00", "0.00"));
 
-  const auto rowsAfter = test::tableRows(store.current(), "FINANS", kFields);
+  const auto rowsAfter = test::rowsOf(store.current(), "FINANS", kFields);
   ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
   for (size_t i = 0; i < rowsAfter.size(); ++i) {
     if (i >= 4) {
@@ -75,7 +75,7 @@ TEST(CarriedRemoval, ClearsEveryMonth0RowAndLeavesTheMonthRows) {
   screen.yes().password(test::kPassword3);
   PRENOS_STANJA_OBRISI();
   EXPECT_EQ(screen.calls().back().text, box("0.00", "0.00", "0.00", "0.00"));
-  EXPECT_EQ(test::tableRows(store.current(), "FINANS", kFields), rowsAfter);
+  EXPECT_EQ(test::rowsOf(store.current(), "FINANS", kFields), rowsAfter);
   EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 

@@ -97,12 +97,12 @@ TEST_F(PurgeTest, ListsTheWithdrawnThenRemovesThemWithEveryRow) {
                        "      6 UKUPAN BROJ", " "}));
 
   using V = std::vector<std::string>;
-  EXPECT_EQ(test::tableRows(store.current(), "KARTON", {"IME"}), (V{"ANA", "EMA"}));  // E's mark recalled
+  EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}), (V{"ANA", "EMA"}));  // E's mark recalled
   std::set<std::string> veza;
-  for (const std::string& r : test::tableRows(store.current(), "FINANS", {"VEZA"})) veza.insert(r);
+  for (const std::string& r : test::rowsOf(store.current(), "FINANS", {"VEZA"})) veza.insert(r);
   EXPECT_EQ(veza, (std::set<std::string>{code(1), code(5)}));
-  EXPECT_EQ(test::tableRows(store.current(), "FINANS", {"VEZA"}).size(), 26u);
-  EXPECT_EQ(test::tableRows(store.current(), "DOSIJE", {"SIFRA"}), (V{code(1), code(5)}));
+  EXPECT_EQ(test::rowsOf(store.current(), "FINANS", {"VEZA"}).size(), 26u);
+  EXPECT_EQ(test::rowsOf(store.current(), "DOSIJE", {"SIFRA"}), (V{code(1), code(5)}));
   EXPECT_EQ(test::storedText(store.current(), "DOSIJE", 2, "NOTES"), "ema");
   EXPECT_EQ(test::checkStore(store.current()), "");
   EXPECT_TRUE(xbase::workspace().areas().empty());
@@ -152,7 +152,7 @@ TEST_F(PurgeTest, EveryEndBeforeTheRemovalLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(busy.calls().back().text, QString::fromUtf8(c.notice));
     EXPECT_TRUE(xbase::workspace().areas().empty());
   }
-  EXPECT_EQ(test::tableRows(store.current(), "KARTON", {"IME"}).size(), 6u);
+  EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}).size(), 6u);
 }
 
 TEST_F(PurgeTest, NoWithdrawnChild) {
@@ -167,7 +167,7 @@ TEST_F(PurgeTest, NoWithdrawnChild) {
   EXPECT_EQ(lastReport(), crlfLines({" ", "S P I S A K  I S P I S A N I H", QStringLiteral("IZ JASLICA, OBDANIŠTA I ZABAVIŠTA"),
                                      "SA DATUMOM: 01.09.2025", " ", QString(74, u'='), "      0 ISPISANIH",
                                      "      1 OSTALIH", "      1 UKUPAN BROJ", " "}));
-  EXPECT_EQ(test::tableRows(store.current(), "KARTON", {"IME"}).size(), 1u);
+  EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}).size(), 1u);
 }
 
 // The removal killed at random points: no FINANS or DOSIJE row of a card that is gone, and
@@ -200,9 +200,9 @@ TEST_F(PurgeTest, ARemovalKilledMidwayNeverLeavesARowOfACardThatIsGone) {
     }
     purge.release();
     std::set<std::string> cards;
-    for (const std::string& r : test::tableRows(staging, "KARTON", {"SIFRA"})) cards.insert(r);
+    for (const std::string& r : test::rowsOf(staging, "KARTON", {"SIFRA"})) cards.insert(r);
     for (const char* t : {"FINANS", "DOSIJE"})
-      for (const std::string& r : test::tableRows(staging, t, {t[0] == 'F' ? "VEZA" : "SIFRA"}))
+      for (const std::string& r : test::rowsOf(staging, t, {t[0] == 'F' ? "VEZA" : "SIFRA"}))
         ASSERT_TRUE(cards.count(r.substr(r[0] == '*' ? 1 : 0))) << t << " " << r;
     if (round == 0) EXPECT_EQ(cards.size(), 2250u);
     for (const auto& [name, bytes] : original) test::writeBytes(staging + "/" + name, bytes);

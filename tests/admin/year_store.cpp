@@ -7,7 +7,6 @@
 #include "platform/xbase/date.h"
 #include "platform/xbase/engines.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 #include "platform/years/business_year.h"
 #include "support/scripted_screen.h"
@@ -98,25 +97,6 @@ std::map<std::string, std::string> YearStore::files(const std::string& folder) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(folder))
     out[e.path().filename().string()] = readBytes(e.path().string());
-  return out;
-}
-
-std::vector<std::string> tableRows(const std::string& folder, const std::string& table,
-                                   const std::vector<std::string>& fields) {
-  xbase::Workspace ws;
-  ws.setFolder(folder);
-  xbase::WorkArea* a = ws.use(table, OpenMode::Shared);
-  if (!a) throw Error(table, "open", 0, "test store");
-  std::vector<std::string> out;
-  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
-    a->goTo(r);
-    std::string row = a->deleted() ? "*" : "";
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) row += "|";
-      row += std::string(text::alltrim(a->getText(fields[i])));
-    }
-    out.push_back(row);
-  }
   return out;
 }
 

@@ -57,8 +57,4 @@ class YearStore {
   std::string current_, target_;
 };
 
-// Rows of a table as "*"-prefixed (deleted) "|"-joined trimmed field values, in record order.
-std::vector<std::string> tableRows(const std::string& folder, const std::string& table,
-                                   const std::vector<std::string>& fields);
-
 }  // namespace kirav::test

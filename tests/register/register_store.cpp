@@ -55,24 +55,6 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
 
 RegisterStore::~RegisterStore() { xbase::workspace().closeAll(); }
 
-std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
-                                const std::vector<std::string>& fields) {
-  xbase::Workspace ws;
-  ws.setFolder(folder);
-  WorkArea* a = ws.use(table, OpenMode::Shared);
-  std::vector<std::string> out;
-  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
-    a->goTo(r);
-    std::string row = a->deleted() ? "*" : "";
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) row += "|";
-      row += std::string(text::alltrim(a->getText(fields[i])));
-    }
-    out.push_back(row);
-  }
-  return out;
-}
-
 QString text(std::string_view raw) { return fromCp1250(text::alltrim(raw)); }
 
 }  // namespace kirav::test

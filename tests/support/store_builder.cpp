@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
 namespace kirav::test {
@@ -93,4 +94,22 @@ std::string childCode(int n) {
   return buf;
 }
 
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Shared);
+  if (!a) throw Error(table, "open", 0, "test store");
+  std::vector<std::string> out;
+  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
+    a->goTo(r);
+    std::string row = a->deleted() ? "*" : "";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) row += "|";
+      row += std::string(text::alltrim(a->getText(fields[i])));
+    }
+    out.push_back(row);
+  }
+  return out;
+}
 }  // namespace kirav::test

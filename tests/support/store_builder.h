@@ -39,6 +39,10 @@ std::string storedText(const std::string& folder, const std::string& table, uint
 int64_t storedNumber(const std::string& folder, const std::string& table, uint32_t recno,
                      const std::string& field);
 uint32_t storedCount(const std::string& folder, const std::string& table);
+// Every record of a table, read through a workspace of its own (shared): the trimmed value of
+// each named field, "|"-joined, '*'-prefixed when the record is marked deleted, in record order.
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields);
 
 // The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
 std::string childCode(int n);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <sstream>
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
@@ -153,12 +154,8 @@ std::vector<SetEntry> readJournal(const std::string& file) {
   std::string content;
   if (!sys::readFile(file, &content)) throw Error(file, "read", errno, "Cannot read the set journal");
   std::vector<SetEntry> out;
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(pos, end - pos);
-    pos = end + 1;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
     // A name never holds '/': the journal cannot point out of its folder.
     if (line.size() < 3 || line[1] != ' ' || line.find('/') != std::string::npos ||
         std::string("TNI").find(line[0]) == std::string::npos)
