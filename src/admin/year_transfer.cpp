@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "admin/account_rows.h"
@@ -101,7 +102,8 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
   xbase::Table& src = f.table();
   const AccountFields af(src);
   const size_t len = static_cast<size_t>(src.recordLength());
-  const Date newYear = *Date::fromYmd(targetYear_, 1, 1);
+  const std::optional<Date> newYear = Date::fromYmd(targetYear_, 1, 1);
+  if (!newYear) throw Error(target_, "date", 0, "The target year has no calendar date");
   std::string out;  // rows of the copy not yet written; a child's run is never split
   out.reserve(kChunk + len * 64);
   std::string code;
@@ -119,7 +121,7 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
     rec[0] = ' ';  // a carried balance is never a deleted row
     af.putNumber(rec, af.ZADUZENJE, balance > 0 ? balance : 0);
     af.putNumber(rec, af.UPLATA, balance < 0 ? -balance : 0);
-    AccountFields::putText(rec, af.DAT_ZADUZE, newYear.toDbf());
+    AccountFields::putText(rec, af.DAT_ZADUZE, newYear->toDbf());
     af.putNumber(rec, af.PROCENAT, 100);
     AccountFields::putText(rec, af.STATUS, "A");
     AccountFields::putText(rec, af.OPIS, "PRENOS");
