@@ -131,6 +131,7 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
 bool benchRegister(const std::string& dir);  // register_bench.cpp
 bool benchLists(const std::string& dir);     // lists_bench.cpp
 bool benchCharges(const std::string& dir);   // charges_bench.cpp
+bool benchYearEnd(const std::string& dir);   // admin_bench.cpp
 
 namespace {
 
@@ -399,6 +400,7 @@ int run(long children, const std::string& dir) {
     report("test_data", 13ull * N, t);
     ws.closeAll();
   }
+  if (!benchYearEnd(dir)) die("the year-end operations cannot hold their tables");
 
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);

@@ -1,10 +1,13 @@
 #include "app/byname_registry.h"
 
 #include "admin/archiving.h"
+#include "admin/carried_removal.h"
 #include "admin/institution_form.h"
+#include "admin/purge_withdrawn.h"
 #include "admin/integrity_check.h"
 #include "admin/register_wipe.h"
 #include "admin/test_data.h"
+#include "admin/year_transfer.h"
 #include "charges/charge_run.h"
 #include "charges/charge_state.h"
 #include "charges/charge_withdraw.h"
@@ -45,6 +48,9 @@ void registerByNameFunctions() {
   f.add("KONTROLA", [] { return admin::KONTROLA(); });
   f.add("BRISANJE_REGISTRA", [] { return admin::BRISANJE_REGISTRA(); });
   f.add("ARHIVIRANJE_DATABASE", &admin::ARHIVIRANJE_DATABASE);
+  f.add("PRENOS_STANJA", [] { admin::PRENOS_STANJA(); });
+  f.add("PRENOS_STANJA_OBRISI", [] { admin::PRENOS_STANJA_OBRISI(); });
+  f.add("SPISAK_ISPISANIH", [] { admin::SPISAK_ISPISANIH(); });
   f.add("CUUID_MAKE", [] { admin::CUUID_MAKE(); });
   // Documents.
   f.add("RTF___START",

@@ -12,6 +12,9 @@
 //                                         says "ready" when done)
 //   kirav_lockholder pack FILE [INDEX..] (exclusive open with the indexes; says "ready", packs,
 //                                         says "packed"; for tests that kill it midway)
+//   kirav_lockholder replaceset FROM TO TABLE[:INDEX=KEY..]..  (the tables of folder FROM held
+//                                         shared, those of TO that exist exclusively; says
+//                                         "ready", replaces the set, says "replaced")
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <exception>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/filelock.h"
 #include "platform/xbase/tableops.h"
@@ -69,6 +73,35 @@ int run(int argc, char** argv) {
       area->putNumber(1, static_cast<int64_t>(rng() % 1000) - 500);
       area->unlockAll();
     }
+  } else if (cmd == "replaceset") {
+    if (argc < 5) return say("error: usage", 2);
+    const std::string to = argv[3];
+    std::vector<SetMember> set;
+    for (int i = 4; i < argc; ++i) {
+      std::string spec = argv[i];
+      SetMember m;
+      size_t colon = spec.find(':');
+      const std::string name = spec.substr(0, colon);
+      while (colon != std::string::npos) {
+        const size_t next = spec.find(':', colon + 1);
+        const std::string idx = spec.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+        const size_t eq = idx.find('=');
+        m.indexes.emplace_back(to + "/" + idx.substr(0, eq) + ".NTX", idx.substr(eq + 1));
+        colon = next;
+      }
+      m.source = ws.use(file + "/" + name, OpenMode::Shared, "S" + std::to_string(i));
+      if (!m.source) return say("busy", 1);
+      m.target = to + "/" + name;
+      m.alias = "T" + std::to_string(i);
+      if (access(m.target.c_str(), F_OK) == 0) {
+        m.held = ws.use(m.target, OpenMode::Exclusive, m.alias);
+        if (!m.held) return say("busy", 1);
+      }
+      set.push_back(std::move(m));
+    }
+    say("ready", 0);
+    replaceSet(set, ws);
+    reply = "replaced";
   } else if (cmd == "pack") {
     WorkArea* area = ws.use(file, OpenMode::Exclusive);
     if (!area) return say("busy", 1);
