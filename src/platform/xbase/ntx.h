@@ -86,6 +86,11 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
 // ("<path>.<process id>.tmp", any letter case). Only for a caller that holds the table
 // exclusively: then no other program can be building this index. Returns how many it erased.
 int eraseUnfinishedBuilds(const std::string& path);
+// The start-up sweep of a data folder: erases the temporary files of index builds
+// ("<name>.NTX.<process id>.tmp") that no build is writing any more, on any workstation: a
+// build holds its file's share byte while it writes, so a file whose byte is free and that
+// has not changed for a minute was left by a build that was cut short. Returns how many.
+int eraseAbandonedBuilds(const std::string& folder);
 
 // ---- An open index --------------------------------------------------------------------------
 struct NtxEntry {
