@@ -332,7 +332,8 @@ void Table::readHeader() {
     }
     if (!ok)
       damaged(path_, "bad descriptor of field " + std::to_string(fields_.size() + 1) + " " +
-                         f.name + " (" + f.type + " " + std::to_string(f.width) + "." +
+                         f.name + " (" + (f.type > ' ' && f.type < 0x7F ? f.type : '?') + " " +
+                         std::to_string(f.width) + "." +
                          std::to_string(f.decimals) + ")");
     f.offset = offset;
     offset += f.width;
