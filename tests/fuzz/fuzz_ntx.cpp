@@ -65,19 +65,30 @@ std::vector<NtxEntry> readShared(const std::string& path, uint64_t bound) {
 }
 
 void changeExclusive(const std::string& path, const std::vector<NtxEntry>& seen) {
+  std::unique_ptr<NtxIndex> x;
   try {
-    auto x = NtxIndex::open(path, NtxIndex::Mode::Exclusive);
+    x = NtxIndex::open(path, NtxIndex::Mode::Exclusive);
     if (!x) fuzz::finding("an index nobody holds was busy");
-    if (!x->writable()) return;
-    for (const NtxEntry& e : seen) {
-      x->update(e.key, "UPDATED" + e.key, e.recno);
-      x->remove("UPDATED" + e.key, e.recno);
-    }
-    for (uint32_t r = 1; r <= 40; ++r) x->insert(std::string(1, static_cast<char>('A' + r % 26)), 1000 + r);
-    for (uint32_t r = 1; r <= 40; r += 2) x->remove(std::string(1, static_cast<char>('A' + r % 26)), 1000 + r);
-    x->count();
   } catch (const Error&) {
+    return;
   }
+  if (!x->writable()) return;
+  // Each change on its own: one refused must not keep the others from being tried.
+  auto guarded = [](auto change) {
+    try {
+      change();
+    } catch (const Error&) {
+    }
+  };
+  for (const NtxEntry& e : seen) {
+    guarded([&] { x->update(e.key, "UPDATED" + e.key, e.recno); });
+    guarded([&] { x->remove("UPDATED" + e.key, e.recno); });
+  }
+  for (uint32_t r = 1; r <= 40; ++r)
+    guarded([&] { x->insert(std::string(1, static_cast<char>('A' + r % 26)), 1000 + r); });
+  for (uint32_t r = 1; r <= 40; r += 2)
+    guarded([&] { x->remove(std::string(1, static_cast<char>('A' + r % 26)), 1000 + r); });
+  guarded([&] { x->count(); });
 }
 
 }  // namespace
