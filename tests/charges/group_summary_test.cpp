@@ -92,6 +92,32 @@ TEST_F(GroupSummary, ExactFileBesideAnotherHolder) {
   EXPECT_EQ(bytes, test::reportBytes(want, 8));
 }
 
+// Each month walks the cards under its own progress bar, thirteen in all; a group whose
+// payments exceed its charges shows a negative difference.
+TEST_F(GroupSummary, ProgressBarPerMonthAndNegativeDifference) {
+  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "Z", .GRUPA = "03"},
+                    {.child = 2, .IME = "BOJAN", .VRSTA = "Z", .GRUPA = "03"}},
+                   {{1, 5, 1000, 250000}, {2, 5, 2000, 0}});
+  ScriptedScreen screen;
+  const std::string bytes = run(screen);
+  const Amounts may{"30.00", "2,500.00", "-2,470.00"};
+  QStringList want;
+  for (int m = 0; m <= 12; ++m)
+    want << heading(m) << group("ZABAVIŠTE", "03", m == 5 ? may : Amounts{})
+         << closing("Ukupno:", m == 5 ? may : Amounts{});
+  want << closing("Svega:", may);
+  EXPECT_EQ(bytes, test::reportBytes(want, 8));
+
+  QStringList progress;
+  for (const auto& c : screen.calls())
+    if (c.kind.startsWith("progress")) progress << c.kind + u' ' + c.text;
+  QStringList month = {"progress-open 2", "progress-step 2|1", "progress-step 2|2",
+                       "progress-close "};
+  QStringList thirteen;
+  for (int m = 0; m <= 12; ++m) thirteen << month;
+  EXPECT_EQ(progress, thirteen);
+}
+
 TEST_F(GroupSummary, EmptyRegister) {
   ListsStore store({}, {{1, 1, 100, 0}});
   ScriptedScreen screen;
