@@ -53,6 +53,7 @@ class FilesAtPrintChoice : public ScriptedScreen {
 };
 
 TEST(DebtorList, ExactFile) {
+  // Cards and rows marked deleted count (GORAN's card, CECA's row); child 99 has no card.
   ListsStore store(
       {{.child = 2, .IME = "ANA", .VRSTA = "J", .GRUPA = "01", .VASP_1 = "  Vesna", .VASP_2 = "Mira "},
        {.child = 7, .IME = "FILIP", .VRSTA = "O", .GRUPA = "01", .PROCENAT = 0},
@@ -63,7 +64,7 @@ TEST(DebtorList, ExactFile) {
        {.child = 6, .IME = "EMA", .VRSTA = "O", .GRUPA = "01"},
        {.child = 8, .IME = "GORAN", .VRSTA = "O", .GRUPA = "01", .deleted = true}},
       {{2, 0, 100000, 0}, {1, 1, 10000, 0}, {3, 1, 69000, 69000}, {2, 1, 69000, 69000},
-       {4, 1, 50050, 0}, {5, 1, 10000, 20000}, {7, 1, 123456789, 0}, {8, 1, 100, 0},
+       {4, 1, 50050, 0, true}, {5, 1, 10000, 20000}, {7, 1, 123456789, 0}, {8, 1, 100, 0},
        {99, 1, 99999, 0}});
   FilesAtPrintChoice screen(store);
   screen.choose(PrintChoice::Close);

@@ -64,9 +64,11 @@ TEST_F(GroupSummary, ExactFileBesideAnotherHolder) {
        {.child = 2, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"},
        {.child = 1, .IME = "NOVI", .VRSTA = "", .GRUPA = ""},
        {.child = 3, .IME = "BOJAN", .VRSTA = "J", .GRUPA = "02"},
-       {.child = 4, .IME = "CECA", .VRSTA = "O", .GRUPA = "01", .DAT_ISPIS = "20250101"}},
+       {.child = 4, .IME = "CECA", .VRSTA = "O", .GRUPA = "01", .DAT_ISPIS = "20250101",
+        .deleted = true}},
       {{2, 0, 100000, 0}, {2, 1, 69000, 69000}, {4, 1, 30000, 0}, {2, 1, 500000, 0},
-       {5, 1, 20000, 50000}, {1, 3, 100, 0}, {9, 1, 700, 0}});
+       {5, 1, 20000, 50000, true}, {1, 3, 100, 0}, {9, 1, 700, 0}});
+  // CECA (withdrawn, card marked deleted) and EMA's row marked deleted count like the others.
   // Another workstation's register holds both tables shared.
   test::LockHolder karton({"open", store.file("KARTON.DBF"), "shared"});
   test::LockHolder finans({"open", store.file("FINANS.DBF"), "shared"});
