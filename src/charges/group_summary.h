@@ -5,6 +5,7 @@
 // exist (it is not rebuilt here); the list changes no record.
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
