@@ -258,6 +258,41 @@ TEST(ChargeRun, RefusedEntries) {
   EXPECT_EQ(store.finans(kRowFields), before);
 }
 
+// Deletion marks are never hidden: a marked card is charged, a marked row is found and written
+// and keeps its mark. The area that was current is current again.
+TEST(ChargeRun, MarkedCardsAndRowsAndTheCurrentArea) {
+  std::vector<test::Kid> kids = {{.name = QStringLiteral("ANA")},
+                                 {.name = QStringLiteral("BOJAN"), .procenat = 50, .rows = test::blankAccount()}};
+  kids[1].rows[3].deleted = true;
+  ChargeStore store(kids);
+  {
+    xbase::Workspace ws;
+    ws.setFolder(store.folder());
+    xbase::WorkArea* k = ws.use("KARTON", xbase::OpenMode::Exclusive);
+    k->goTo(1);
+    ASSERT_TRUE(k->deleteRecord());
+    k->commit();
+  }
+  const auto cards = store.karton({"IME"});
+  xbase::Workspace& ws = xbase::workspace();
+  ASSERT_NE(ws.use("KARTON", xbase::OpenMode::Shared, "LISTA"), nullptr);
+  const int lista = ws.currentNumber();
+  test::TempDir dir;
+  common::ReportFile report(dir.file("r.txt"), 0);
+  ChargeRunCounts counts;
+  ASSERT_EQ(chargeRun(ws, {"JASLICE", 3, 50000, *Date::fromYmd(2026, 3, 15)}, report, {}, &counts),
+            Outcome::Done);
+  EXPECT_EQ(ws.currentNumber(), lista);
+  EXPECT_EQ(ws.current()->alias(), "LISTA");
+  ws.closeAll();
+  EXPECT_EQ(counts.charged, 2);
+  const auto rows = store.finans({"VEZA", "MESEC", "ZADUZENJE", "DAT_ZADUZE"});
+  EXPECT_EQ(rows[3], ChargeStore::code(0) + "|3|500.00|20260315");
+  EXPECT_EQ(rows[13 + 3], "*" + ChargeStore::code(1) + "|3|250.00|20260315");
+  EXPECT_EQ(store.karton({"IME"}), cards);  // the card keeps its mark
+  EXPECT_EQ(cards[0], "*ANA");
+}
+
 TEST(ChargeRun, SameMonthTwiceGivesTheSameRows) {
   ChargeStore store(test::family());
   std::vector<std::string> rows[2];
