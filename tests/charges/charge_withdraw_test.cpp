@@ -174,5 +174,35 @@ TEST(ChargeWithdraw, FailingWriteShowsTheFileAndOffersNothing) {
   test::expectLeftClean(store);
 }
 
+// A write that fails in the walk itself, after the marks have been recalled and the first
+// child's row cleared: that row stays cleared, no report is offered, and the same withdrawal
+// afterwards completes the month.
+TEST(ChargeWithdraw, FailingWriteInTheWalkThenWithdrawAgain) {
+  ChargeStore store(test::family());
+  const auto before = store.finans(kRowFields);
+  {
+    faults::failOn(faults::Op::Write, "FINANS.DBF", EIO, -1, 2);  // the recall, then the first child's row
+    ScriptedScreen screen;
+    screen.enter("3").yes().password(kChargePassword);
+    const bool result = ZADUZENJE_BRISI("JASLICE");
+    faults::clear();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(screen.kinds(), "entry question password busy-on busy-off busy-on busy-off busy-on busy-off error");
+    EXPECT_TRUE(screen.callsOf("error")[0].text.contains("FINANS.DBF"));
+    EXPECT_EQ(store.finans(kRowFields), changed(recalled(before), 3, {{0, "0.00|0.00||"}}));
+    test::expectLeftClean(store);
+  }
+  ScriptedScreen screen;
+  screen.enter("3").yes().password(kChargePassword).choose(PrintChoice::Close);
+  EXPECT_TRUE(ZADUZENJE_BRISI("JASLICE"));
+  EXPECT_EQ(store.finans(kRowFields), changed(recalled(before), 3, {{0, "0.00|0.00||"},
+                                                                {1, "0.00|200.00||20260310"},
+                                                                {2, "0.00|0.00||20260202"},
+                                                                {3, "0.00|300.00||20260310"},
+                                                                {5, "0.00|0.00||"},
+                                                                {7, "0.00|0.00||"}}));
+  test::expectLeftClean(store);
+}
+
 }  // namespace
 }  // namespace kirav::charges
