@@ -1,6 +1,7 @@
 // The monthly charge run: the rows it writes, its report, its questions and refusals, and what
 // a refused password, a busy table or a failing write leaves.
 #include "charges/charge_run.h"
+#include "charges/charge_withdraw.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,27 @@ TEST(ChargeRun, MarkedCardsAndRowsAndTheCurrentArea) {
   EXPECT_EQ(rows[13 + 3], "*" + ChargeStore::code(1) + "|3|250.00|20260315");
   EXPECT_EQ(store.karton({"IME"}), cards);  // the card keeps its mark
   EXPECT_EQ(cards[0], "*ANA");
+}
+
+// "Vidi" shows the reports of the run and of the withdrawal 73 characters wide.
+TEST(ChargeRun, ReportsOfRunAndWithdrawalAre73Wide) {
+  ChargeStore store(test::family());
+  ASSERT_NE(test::no2Width(73), test::no2Width(90));
+  int run = 0, withdrawal = 0;
+  {
+    ScriptedScreen screen;
+    answers(screen, "3", "500.00", "15.03.2026").password(kChargePassword);
+    screen.choose(PrintChoice::View).drive(test::readViewerWidth(&run)).choose(PrintChoice::Close);
+    EXPECT_TRUE(ZADUZENJE_UPISI("OBDANISTE"));
+  }
+  {
+    ScriptedScreen screen;
+    screen.enter("3").yes().password(kChargePassword);
+    screen.choose(PrintChoice::View).drive(test::readViewerWidth(&withdrawal)).choose(PrintChoice::Close);
+    EXPECT_TRUE(ZADUZENJE_BRISI("OBDANISTE"));
+  }
+  EXPECT_EQ(run, test::no2Width(73));
+  EXPECT_EQ(withdrawal, test::no2Width(73));
 }
 
 TEST(ChargeRun, SameMonthTwiceGivesTheSameRows) {

@@ -150,6 +150,17 @@ TEST(ChargeState, StarTypeHeadsItsOwnBlock) {
   }
 }
 
+// "Vidi" shows the report 90 characters wide.
+TEST(ChargeState, ReportIs90Wide) {
+  ChargeStore store(register5());
+  ASSERT_NE(test::no2Width(90), test::no2Width(73));
+  int width = 0;
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::View).drive(test::readViewerWidth(&width)).choose(PrintChoice::Close);
+  EXPECT_TRUE(STANJE_ZADUZENJA_PO_VRSTA_MESEC());
+  EXPECT_EQ(width, test::no2Width(90));
+}
+
 // KARTON busy: nothing changed. FINANS busy: K_GRUPA rebuilt, nothing else.
 TEST(ChargeState, BusyTables) {
   for (const char* file : {"KARTON.DBF", "FINANS.DBF"}) {
