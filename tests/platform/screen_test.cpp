@@ -15,7 +15,9 @@
 #include <QWindow>
 
 #include "platform/screen/entry.h"
+#include "platform/print/viewer.h"
 #include "platform/screen/qt_screen.h"
+#include "platform/toolkit/dialog.h"
 #include "support/scripted_screen.h"
 
 namespace kirav {
@@ -371,6 +373,44 @@ TEST(QtScreen, ShortBoxesAreWideEnoughForTheirTitle) {
     qt.box(kind, QStringLiteral("x"), title);
     EXPECT_GT(width, titleWidth + 80);
   }
+}
+
+}  // namespace
+}  // namespace kirav
+
+namespace kirav {
+namespace {
+
+// A title made from a text with line breaks shows each break as one blank, in every kind of
+// window: boxes, element-list windows (also when retitled), viewers.
+TEST(WindowTitles, LineBreaksShowAsOneBlank) {
+  const QString text = QStringLiteral("DOSIJE:  ANA\r\nDatum\rUpisa\nkraj\r\n\r\n");
+  const QString shown = QStringLiteral("DOSIJE:  ANA Datum Upisa kraj  ");
+  EXPECT_EQ(screen::titleLine(text), shown);
+  EXPECT_EQ(screen::titleLine(QStringLiteral("RAČUN")), QStringLiteral("RAČUN"));
+
+  Seen seen;
+  screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen));
+  qt.box(BoxKind::Information, QStringLiteral("x"), text);
+  EXPECT_EQ(seen.title, shown);
+
+  ScriptedScreen s;
+  toolkit::ElementList list;
+  list.label(QStringLiteral("oNaslov"), {0, 0}, QStringLiteral("N"));
+  s.drive([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), shown);
+    list.setTitle(QStringLiteral("A\nB"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("A B"));
+    d.reject();
+  });
+  toolkit::DC_READGUI(list, {.title = text});
+  s.drive([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), shown);
+    d.reject();
+  });
+  print::TextViewerWindow viewer({QStringLiteral("red")}, {.title = text, .shortTitle = text});
+  s.run(viewer);
+  EXPECT_TRUE(s.scriptDone());
 }
 
 }  // namespace

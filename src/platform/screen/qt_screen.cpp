@@ -58,7 +58,7 @@ QPushButton* addButton(QDialogButtonBox* buttons, const QString& caption, const 
 
 QDialog* newDialog(const QString& title) {
   auto* d = new QDialog(dialogParent());
-  d->setWindowTitle(title);
+  d->setWindowTitle(titleLine(title));
   d->setAttribute(Qt::WA_DeleteOnClose, false);
   // Wide enough for the title beside the title bar's buttons (in the window manager's bold
   // face), which would otherwise cut a short box's title ("Poslov...odina").
@@ -98,8 +98,11 @@ std::unique_ptr<QDialog> makeBox(BoxKind kind, const QString& text, const QStrin
     const QFontMetrics fm(view->font());
     int widest = 0;
     for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-    view->setMinimumSize(std::min(widest + 40, 900),
-                         std::min(int(lines.size()) * fm.lineSpacing() + 20, 600));
+    // Within the screen's room, beside the OK button below it.
+    const QSize room = windowRoom(d.get());
+    view->setMinimumSize(std::min({widest + 40, 900, room.width() - 40}),
+                         std::min({int(lines.size()) * fm.lineSpacing() + 20, 600,
+                                   room.height() - 80}));
     layout->addWidget(view);
   } else {
     auto* row = new QHBoxLayout;
@@ -147,6 +150,16 @@ QDialogButtonBox* okCancel(QDialog* d) {
 QWidget* dialogParent() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   return QApplication::activeWindow();
+}
+
+QSize windowRoom(const QWidget* window) {
+  constexpr int kPanelsPx = 68;            // a 768-pixel screen leaves about 700 to windows
+  const QSize kFramePx(8, 30);             // title bar and borders
+  QScreen* where = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!where) return QSize(1024, 700) - kFramePx;
+  QRect room = where->availableGeometry();
+  if (room.height() == where->geometry().height()) room.setHeight(room.height() - kPanelsPx);
+  return room.size() - kFramePx;
 }
 
 QtScreen::QtScreen(Runner runner) : runner_(std::move(runner)) { installFontSubstitutions(); }

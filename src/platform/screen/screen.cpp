@@ -22,4 +22,10 @@ QStringList boxLines(BoxKind kind, const QString& text) {
   return text.split(kind == BoxKind::Plain ? breaksOnly : withSemicolon);
 }
 
+QString titleLine(const QString& text) {
+  static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+  QString line = text;
+  return line.replace(breaks, QStringLiteral(" "));
+}
+
 }  // namespace kirav::screen

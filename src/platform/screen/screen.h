@@ -102,4 +102,8 @@ void install(Screen* screen);
 // The lines a box shows for text: split at ';' (not for Plain) and at CR LF, CR or LF.
 QStringList boxLines(BoxKind kind, const QString& text);
 
+// A window title made from a text: each line break (CR LF, CR or LF) is one blank, as window
+// managers cut a title at its first break.
+QString titleLine(const QString& text);
+
 }  // namespace kirav::screen
