@@ -67,12 +67,33 @@ QDialog* newDialog(const QString& title) {
   return d;
 }
 
+// The desktop's icon of a box's kind, named for screen readers.
 QLabel* iconLabel(QStyle::StandardPixmap which, QWidget* parent) {
   auto* icon = new QLabel(parent);
+  icon->setObjectName(QStringLiteral("icon"));
   const int size = parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
   icon->setPixmap(parent->style()->standardIcon(which).pixmap(size, size));
   icon->setAlignment(Qt::AlignTop);
+  switch (which) {
+    case QStyle::SP_MessageBoxCritical: icon->setAccessibleName(QStringLiteral("Greška")); break;
+    case QStyle::SP_MessageBoxWarning: icon->setAccessibleName(QStringLiteral("Upozorenje")); break;
+    case QStyle::SP_MessageBoxQuestion: icon->setAccessibleName(QStringLiteral("Pitanje")); break;
+    default: icon->setAccessibleName(QStringLiteral("Obaveštenje")); break;
+  }
   return icon;
+}
+
+// The icon of a box's kind; false for the kinds that show none.
+bool boxIcon(BoxKind kind, QStyle::StandardPixmap* which) {
+  switch (kind) {
+    case BoxKind::Error:
+    case BoxKind::PlainStop: *which = QStyle::SP_MessageBoxCritical; return true;
+    case BoxKind::TableBusy: *which = QStyle::SP_MessageBoxWarning; return true;
+    case BoxKind::Information: *which = QStyle::SP_MessageBoxInformation; return true;
+    case BoxKind::Help:
+    case BoxKind::Plain: return false;
+  }
+  return false;
 }
 
 // A box of lines with an icon and the given buttons. Help texts are shown in a read-only text
@@ -106,12 +127,7 @@ std::unique_ptr<QDialog> makeBox(BoxKind kind, const QString& text, const QStrin
     layout->addWidget(view);
   } else {
     auto* row = new QHBoxLayout;
-    if (kind != BoxKind::Plain) {
-      const QStyle::StandardPixmap icon = kind == BoxKind::Error || kind == BoxKind::TableBusy
-                                              ? QStyle::SP_MessageBoxCritical
-                                              : QStyle::SP_MessageBoxInformation;
-      row->addWidget(iconLabel(icon, d.get()));
-    }
+    if (QStyle::StandardPixmap icon; boxIcon(kind, &icon)) row->addWidget(iconLabel(icon, d.get()));
     auto* label = new QLabel(lines.join(u'\n'), d.get());
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
