@@ -456,7 +456,8 @@ TEST(WindowTitles, LineBreaksShowAsOneBlank) {
     EXPECT_EQ(d.windowTitle(), shown);
     d.reject();
   });
-  print::TextViewerWindow viewer({QStringLiteral("red")}, {.title = text, .shortTitle = text, .font = QFont()});
+  print::TextViewerWindow viewer({QStringLiteral("red")},
+                                 {.title = text, .shortTitle = text, .font = QFont()});
   s.run(viewer);
   EXPECT_TRUE(s.scriptDone());
 }

@@ -169,9 +169,10 @@ QWidget* dialogParent() {
 }
 
 QSize windowRoom(const QWidget* window) {
-  constexpr int kPanelsPx = 68;            // a 768-pixel screen leaves about 700 to windows
-  const QSize kFramePx(8, 30);             // title bar and borders
-  QScreen* where = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  constexpr int kPanelsPx = 68;  // a 768-pixel screen leaves about 700 to windows
+  const QSize kFramePx(8, 30);   // title bar and borders
+  QScreen* where = window && window->screen() ? window->screen()
+                                              : QGuiApplication::primaryScreen();
   if (!where) return QSize(1024, 700) - kFramePx;
   QRect room = where->availableGeometry();
   if (room.height() == where->geometry().height()) room.setHeight(room.height() - kPanelsPx);
