@@ -159,12 +159,17 @@ TEST(WindowSizes, EveryWindowFitsA1366x768Screen) {
        }},
       {"account help", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
        accounts::HELP_ZA_UPIS_U_RACUN},
-      {"statement viewer and print preview", 3,
+      {"statement viewer, print preview, printer and PDF dialogs", 5,
        [](ScriptedScreen& s, Room& room) {
          room.throughRegister(s, "bStampajRacun");
          s.choose(screen::PrintChoice::View);
          s.drive(room.then());
          s.choose(screen::PrintChoice::Print);
+         s.drive(room.then([](Driver& d) {
+           d.press("stampaj");
+           d.press("pdf");
+         }));
+         s.drive(room.then());
          s.drive(room.then());
          s.cancel();
        }},
