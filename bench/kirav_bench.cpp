@@ -398,15 +398,17 @@ int run(long children, const std::string& dir) {
     WorkArea& d = open(ws, StoreTable::DOSIJE);
     uint32_t rows = 0, notes = 0;
     bool indexed = false;
+    double rebuild = 0;
     t = timed([&] {
       kirav::admin::makeTestData(k, f, d, kirav::clock::today());
       rows = f.lastRec();
       notes = d.lastRec();
       ws.closeAll();
-      indexed = kirav::data::INDEKSI(ws);
+      rebuild = timed([&] { indexed = kirav::data::INDEKSI(ws); });
     });
     if (rows != 13ull * N || notes != N || !indexed) die("the generator made the wrong rows");
     report("test_data", 13ull * N, t);
+    std::printf("#   index rebuild %.3f s\n", rebuild);
   }
 
   struct rusage ru;
