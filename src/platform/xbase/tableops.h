@@ -58,9 +58,11 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
                          const std::vector<std::string>& targetIndexes);
 
 // The set replacement's files in the target folder. The journal lists the set's files while
-// the replacement runs; renamed to the marker it is the commit point: with the marker the new
-// state stands, without it every file of the set goes back. Both are transient; copies of a
-// data folder (archives) leave them out.
+// the replacement runs (it appears under its name only whole, synced and held); renamed to the
+// marker it is the commit point: with the marker the new state stands, without it every file
+// of the set goes back. It names only plain files of its folder, and only index files as
+// files to erase; a journal that names anything else, or a link, is refused untouched. Both
+// are transient; copies of a data folder (archives) leave them out.
 inline constexpr const char* kSetJournal = "KIRAV_SET.JNL";
 inline constexpr const char* kSetMarker = "KIRAV_SET.OK";
 
