@@ -479,6 +479,14 @@ TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
     EXPECT_EQ(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
   }
   {
+    // Nor while a table of the set is still open somewhere (a journal lock lost on a share).
+    test::LockHolder user({"byte", t, std::to_string(lockoffset::kShare)});
+    ASSERT_TRUE(user.ready());
+    Workspace ws;
+    EXPECT_EQ(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+    EXPECT_EQ(test::readBytes(t), f.newT);
+  }
+  {
     Workspace ws;
     ASSERT_NE(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
   }

@@ -249,6 +249,18 @@ LockResult recoverSet(const std::string& folder) {
     // under the name by now: only the file we hold may be read.
     if (!sameFileAs(hold.fd, file)) continue;
     const std::vector<SetEntry> entries = readJournal(file);
+    // A table of the set still open somewhere (its replacement alive, though its journal lock
+    // was lost, as on a network share) is not touched: busy until it is closed.
+    std::vector<Fd> tables(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].kind == 'I') continue;
+      const std::string p = folder + "/" + entries[i].name;
+      tables[i].fd = sys::open(p, O_RDWR);
+      if (tables[i].fd < 0 && errno == ENOENT) continue;
+      if (tables[i].fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
+      if (tables[i].fd < 0) throw Error(p, "open", errno, "Cannot open a table of the set");
+      if (tryLock(tables[i].fd, p, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
+    }
     if (committed)
       settleCommittedSet(folder, entries);
     else

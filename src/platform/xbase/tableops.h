@@ -87,8 +87,9 @@ struct SetMember {
 void replaceSet(std::vector<SetMember>& members, Workspace& ws);
 
 // Puts back what recovery copies beside the table hold, settling first a set replacement of
-// its folder that was cut short. Busy when another open holds the table or the set (the
-// rewrite may still be running); Ok when nothing was left or all is restored.
+// its folder that was cut short. Busy when another open holds the table, the set's journal or
+// any table of the set (the rewrite may still be running); Ok when nothing was left or all is
+// restored.
 LockResult recoverTable(const std::string& path);
 
 }  // namespace kirav::xbase
