@@ -26,7 +26,12 @@ char serviceCodeOfWord(const QString& word) {
 TemporaryFile::TemporaryFile(xbase::Workspace& ws, const QString& tag, const char* extension)
     : path_(ws.resolve(GDE_TMP(tag, QString::fromLatin1(extension)).toStdString(), extension)) {}
 
-TemporaryFile::~TemporaryFile() { sys::unlink(path_); }
+TemporaryFile::~TemporaryFile() { erase(); }
+
+void TemporaryFile::erase() {
+  if (!path_.empty()) sys::unlink(path_);
+  path_.clear();
+}
 
 WorkArea* openFinansByChildMonth(xbase::Workspace& ws, const std::string& indexPath) {
   OpenedArea finans(data::openStoreTable(data::StoreTable::FINANS, OpenMode::Exclusive, "FINANS", ws),
