@@ -9,12 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "data/store_tables.h"
 #include "platform/files/location.h"
 #include "platform/files/passwords.h"
-#include "platform/files/tempfolder.h"
 #include "platform/print/viewer.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
@@ -139,35 +137,6 @@ std::vector<Kid> family() {
       {.name = QStringLiteral("GORAN"), .rows = goran},
       {.name = QStringLiteral("HANA"), .procenat = 0, .ispis = "20251231"},
   };
-}
-
-}  // namespace kirav::test
-
-namespace kirav::test {
-
-std::vector<std::string> reportFiles() {
-  const std::string folder = files::processTempFolder().toStdString();
-  std::vector<std::string> out;
-  DIR* d = ::opendir(folder.c_str());
-  while (dirent* e = d ? ::readdir(d) : nullptr) {
-    const std::string name = e->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) out.push_back(folder + "/" + name);
-  }
-  if (d) ::closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-QStringList newReport(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-  std::vector<std::string> added;
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-  EXPECT_EQ(added.size(), 1u);
-  if (added.size() != 1) return {};
-  const std::string bytes = readBytes(added[0]);
-  EXPECT_EQ(bytes.rfind("\r\n", 0), 0u) << "a report begins with CR LF";
-  QStringList lines = fromCp1250(bytes).split(QStringLiteral("\r\n"));
-  lines.removeFirst();
-  return lines;
 }
 
 }  // namespace kirav::test

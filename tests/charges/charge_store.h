@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_files.h"
 #include "support/scripted_screen.h"
 #include "support/tempdir.h"
 
@@ -74,16 +75,6 @@ namespace kirav::test {
 //   6 "GORAN"         J 100 %   no month-3 row
 //   7 "HANA"          J   0 %   withdrawn
 std::vector<Kid> family();
-
-}  // namespace kirav::test
-
-namespace kirav::test {
-
-// The report files (".txt") in this process's temporary folder, sorted.
-std::vector<std::string> reportFiles();
-// The one report file that is in `after` and not in `before` ("" and a test failure otherwise),
-// as the lines between its CR LF, decoded from CP1250.
-QStringList newReport(const std::vector<std::string>& before, const std::vector<std::string>& after);
 
 }  // namespace kirav::test
 
