@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/files/passwords.h"
 #include "platform/print/viewer.h"
 #include "platform/text/cp1250.h"
@@ -67,11 +66,8 @@ ChargeStore::ChargeStore(const std::vector<Kid>& kids) {
   }
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
 
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
   xbase::workspace().closeAll();
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kChargePassword));
 }
 

@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/workarea.h"
@@ -59,10 +58,7 @@ ListsStore::ListsStore(const std::vector<ListCard>& cards, const std::vector<Lis
     ws.closeAll();
   }
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
 }
 
 ListsStore::~ListsStore() { xbase::workspace().closeAll(); }
