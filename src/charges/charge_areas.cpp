@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/report_columns.h"
 #include "data/store_tables.h"
 #include "platform/maker/names.h"
 #include "platform/text/cp1250.h"
@@ -108,7 +109,7 @@ QString amount15(CentTotal cents) {
   return field ? QString::fromStdString(*field) : QString(15, u'*');
 }
 
-QString amount18(CentTotal cents) { return QString::fromStdString(formatAmount(clamped(cents))); }
+QString amount18(CentTotal cents) { return common::amount18(clamped(cents)); }
 
 void writeChargeHead(common::ReportFile& report, const QString& title, int64_t month,
                      const QString& word) {
