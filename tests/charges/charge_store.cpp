@@ -1,6 +1,5 @@
 #include "charge_store.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -8,7 +7,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cstring>
 
 #include "data/store_tables.h"
 #include "platform/files/passwords.h"
@@ -79,15 +77,6 @@ std::vector<std::string> ChargeStore::finans(const std::vector<std::string>& fie
 
 std::vector<std::string> ChargeStore::karton(const std::vector<std::string>& fields) const {
   return rowsOf(folder(), "KARTON", fields);
-}
-
-std::vector<std::string> ChargeStore::temporaryFiles() const {
-  std::vector<std::string> out;
-  DIR* d = ::opendir(folder().c_str());
-  while (dirent* e = d ? ::readdir(d) : nullptr)
-    if (std::strncmp(e->d_name, "TMP_", 4) == 0) out.push_back(e->d_name);
-  if (d) ::closedir(d);
-  return out;
 }
 
 bool ChargeStore::indexFilesPresent() const {
@@ -171,7 +160,7 @@ std::vector<std::string> changed(std::vector<std::string> rows, int64_t m,
 QString name30(const QString& name) { return name.leftJustified(30); }
 
 void expectLeftClean(const ChargeStore& store) {
-  EXPECT_EQ(store.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_EQ(temporaryTablesIn(store.folder()), std::vector<std::string>{});
   EXPECT_TRUE(store.indexFilesPresent());
   EXPECT_TRUE(xbase::workspace().areas().empty());
 }

@@ -49,8 +49,6 @@ class ChargeStore {
   // Every record of FINANS / KARTON: "*" when marked, then the named fields trimmed, "|" between.
   std::vector<std::string> finans(const std::vector<std::string>& fields) const;
   std::vector<std::string> karton(const std::vector<std::string>& fields) const;
-  // The folder's files whose names begin with "TMP_" (temporary tables and indexes).
-  std::vector<std::string> temporaryFiles() const;
   // True when K_IME, K_GRUPA, K_UPIS and F_VEZA are all there.
   bool indexFilesPresent() const;
 
