@@ -1,5 +1,6 @@
 #include "admin/carried_removal.h"
 
+#include "common/report_columns.h"
 #include "data/index_rebuild.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
@@ -22,7 +23,6 @@ void checkIndexesMade(const std::string& folder) {
     }
 }
 
-QString amount(Cents c) { return QString::fromStdString(formatAmount(c)); }
 
 }  // namespace
 
@@ -81,10 +81,10 @@ void PRENOS_STANJA_OBRISI(xbase::Workspace& ws) {
   if (busy) S_NET(QStringLiteral("RAČUNI"));
   if (!done || busy) return;
   C__PORUKA(QStringLiteral("OBRISANO POČETNO STANJE (PS) za ") + year +
-                QStringLiteral(";Zaduženje (PS) pre brisanja:;   Zaduženje: ") + amount(totals.before.zaduzenje) +
-                QStringLiteral(";   Uplata   : ") + amount(totals.before.uplata) +
-                QStringLiteral(";Zaduženje (PS) posle brisanja:;   Zaduženje: ") + amount(totals.after.zaduzenje) +
-                QStringLiteral(";   Uplata   : ") + amount(totals.after.uplata) + u';',
+                QStringLiteral(";Zaduženje (PS) pre brisanja:;   Zaduženje: ") + common::amount18(totals.before.zaduzenje) +
+                QStringLiteral(";   Uplata   : ") + common::amount18(totals.before.uplata) +
+                QStringLiteral(";Zaduženje (PS) posle brisanja:;   Zaduženje: ") + common::amount18(totals.after.zaduzenje) +
+                QStringLiteral(";   Uplata   : ") + common::amount18(totals.after.uplata) + u';',
             QStringLiteral("Obrisano je početno stanjE (PS) za ") + year);
 }
 

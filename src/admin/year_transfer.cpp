@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/account_rows.h"
+#include "common/report_columns.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/entries.h"
@@ -210,7 +211,6 @@ std::pair<Cents, Cents> YearTransfer::carriedSums() {
 namespace {
 
 QString amount16(Cents c) { return QString::fromStdString(formatPicture(c, 2, "9999999999999.99")); }
-QString amount18(Cents c) { return QString::fromStdString(formatAmount(c)); }
 
 // The progress bar for the guard's life.
 struct Progress {
@@ -274,8 +274,8 @@ void transfer(xbase::Workspace& ws, const QString& source, const QString& target
     carried = t.carriedSums();
   }
   C__PORUKA(QStringLiteral("POSTAVLJENO JE POČETNO STANJE (PS) ZA ") + targetg +
-                QStringLiteral(";     Zaduženje: ") + amount18(carried.first) +
-                QStringLiteral(";     Uplata   : ") + amount18(carried.second) + u';',
+                QStringLiteral(";     Zaduženje: ") + common::amount18(carried.first) +
+                QStringLiteral(";     Uplata   : ") + common::amount18(carried.second) + u';',
             QStringLiteral("Postavljeno je početno stanje (PS) za ") + targetg);
 }
 
