@@ -43,6 +43,7 @@ class Recorder : public ArchiveHooks {
 class DataRoot : public ::testing::Test {
  protected:
   DataRoot() {
+    clock::setFixed({*Date::fromYmd(2026, 12, 14), 10, 0, 0});  // the archive's name holds the day
     for (const char* year : {"2025", "2026"}) {
       const std::string folder = root.path() + "/FIRME/FIRMA-01/" + year;
       QDir().mkpath(QString::fromStdString(folder));
@@ -59,6 +60,7 @@ class DataRoot : public ::testing::Test {
       test::writeBytes(year2026() + "/" + name, "ostaje van arhive");
     QDir().mkpath(QString::fromStdString(out()));
   }
+  ~DataRoot() override { clock::clearFixed(); }
   std::string year2026() const { return root.path() + "/FIRME/FIRMA-01/2026"; }
   std::string out() const { return root.path() + "/ARHIVA"; }
   QString zip() const { return QString::fromStdString(out() + "/KIRAV-2026-12-14.zip"); }
