@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "accounts/account_session.h"
+#include "admin/integrity_check.h"
+#include "admin/test_data.h"
+#include "bench_output.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
@@ -40,18 +43,8 @@ using kirav::xbase::WorkArea;
 using kirav::xbase::Workspace;
 using Clock = std::chrono::steady_clock;
 
-void report(const char* op, uint64_t rows, double seconds) {
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
-              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
-  std::fflush(stdout);
-}
-
-template <class F>
-double timed(F&& f) {
-  auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+constexpr auto& report = kirav::bench::line;
+using kirav::bench::timed;
 
 [[noreturn]] void die(const std::string& msg) {
   std::fprintf(stderr, "kirav_bench: %s\n", msg.c_str());
@@ -216,6 +209,7 @@ uint64_t readFinansRaw(const std::string& path, const std::vector<kirav::xbase::
 
 bool benchRegister(const std::string& dir);  // register_bench.cpp
 bool benchLists(const std::string& dir);     // lists_bench.cpp
+bool benchCharges(const std::string& dir);   // charges_bench.cpp
 
 namespace {
 
@@ -436,6 +430,9 @@ int run(long children, const std::string& dir) {
     ws.close(&k);
   }
 
+  // ---- the monthly charges on the complete accounts (before the pack below removes rows)
+  if (!benchCharges(dir)) die("the charge operations found a table busy");
+
   // ---- pack of FINANS after marking one row in ten deleted, with F_VEZA open and kept
   {
     WorkArea& f = open(ws, StoreTable::FINANS);
@@ -498,6 +495,34 @@ int run(long children, const std::string& dir) {
   if (!benchRegister(dir)) die("the register's tables cannot be opened");
   if (!benchLists(dir)) die("a summary list could not run");
 
+  // ---- the integrity check's three passes over the three tables held exclusively. The pack
+  // above took one row in ten away, so pass 2 appends them again.
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    WorkArea& d = open(ws, StoreTable::DOSIJE);
+    uint32_t appended = 0;
+    t = timed([&] {
+      kirav::admin::removeOrphanRows(k, f);
+      appended = kirav::admin::addMissingMonths(k, f);
+      kirav::admin::addMissingNotes(k, d);
+    });
+    if (f.lastRec() != 13ull * N || appended == 0) die("the check left " + std::to_string(f.lastRec()) + " rows");
+    report("integrity_check", f.lastRec(), t);
+    ws.closeAll();
+  }
+
+  // ---- the test-data generator: new codes, notes rows and thirteen rows per card, indexes.
+  {
+    WorkArea& k = open(ws, StoreTable::KARTON);
+    WorkArea& f = open(ws, StoreTable::FINANS);
+    WorkArea& d = open(ws, StoreTable::DOSIJE);
+    t = timed([&] { kirav::admin::makeTestData(k, f, d, kirav::clock::today()); });
+    if (f.lastRec() != 13ull * N || d.lastRec() != N) die("the generator made the wrong rows");
+    report("test_data", 13ull * N, t);
+    ws.closeAll();
+  }
+
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   std::printf("# peak memory %ld MB\n", ru.ru_maxrss / 1024);
@@ -520,6 +545,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!emptyOrNewFolder(dir)) die("the folder must be new or empty: " + dir);
+  // The folder is also the program folder, with no pause in the index rebuild.
+  if (!kirav::sys::writeFileAtomic(dir + "/KIRAV.INI", "[KIRAV]\r\nPAUZA=0\r\n")) die("KIRAV.INI");
+  setenv("KIRAV_HOME", dir.c_str(), 1);
   try {
     return run(children, dir);
   } catch (const kirav::Error& e) {

@@ -2,9 +2,9 @@
 // the debtor list with its F_VEZA rebuild and temporary index, the per-month and per-group
 // summaries, the register list in name order and the list of types and groups. Each list is
 // written into a report file in the store's folder, erased afterwards.
-#include <chrono>
-#include <cstdio>
 #include <string>
+
+#include "bench_output.h"
 
 #include "charges/debtor_list.h"
 #include "charges/group_summary.h"
@@ -27,12 +27,7 @@ using xbase::OpenMode;
 // "<operation> <rows> <seconds> <rows-per-second>" for f's run.
 template <class F>
 void timedList(const char* op, uint64_t rows, F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), s,
-              s > 0 ? static_cast<double>(rows) / s : 0.0);
-  std::fflush(stdout);
+  bench::line(op, rows, bench::timed(f));
 }
 
 }  // namespace

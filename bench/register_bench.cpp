@@ -2,27 +2,18 @@
 // the browse, each order change, each service-type filter with its count, and the name
 // search's pick list. The browse's part is its one walk per refresh (WorkAreaSource), which is
 // what a refresh costs apart from painting one screenful.
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_output.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/xbase/workarea.h"
 #include "register/name_search.h"
 #include "register/register_lists.h"
 #include "register/register_tables.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void line(const char* op, uint64_t rows, double seconds) {
-  std::printf("%s %llu %.3f %.0f\n", op, static_cast<unsigned long long>(rows), seconds,
-              seconds > 0 ? static_cast<double>(rows) / seconds : 0.0);
-  std::fflush(stdout);
-}
-
-}  // namespace
+using kirav::bench::line;
+using kirav::bench::timed;
 
 // Runs on the store in `dir`; returns false when the register's tables cannot be opened.
 bool benchRegister(const std::string& dir) {
@@ -33,11 +24,6 @@ bool benchRegister(const std::string& dir) {
   size_t shown = 0;
   const registar::RegisterView view{
       [&] { shown = browse.walk(browse.recno()).rows.size(); }, {}, {}, {}};
-  const auto timed = [](auto&& f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-  };
 
   bool opened = false;
   double t = timed([&] {

@@ -4,11 +4,20 @@
 
 #include <QMenuBar>
 
+#include "admin/archiving.h"
+#include "admin/institution_form.h"
+#include "admin/integrity_check.h"
+#include "admin/register_wipe.h"
+#include "charges/charge_run.h"
+#include "charges/charge_state.h"
+#include "charges/charge_withdraw.h"
+#include "charges/charges_help.h"
 #include "charges/debtor_list.h"
 #include "charges/group_summary.h"
 #include "charges/month_summary.h"
 #include "common/program_values.h"
 #include "data/index_rebuild.h"
+#include "documents/manual.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/quit.h"
 #include "platform/maker/version.h"
@@ -55,7 +64,7 @@ void buildMainMenu(toolkit::ElementList& list) {
 
   toolkit::Menu& firma = bar.menu(QStringLiteral("oMenu_FIRMA"), QStringLiteral("~Poslovna godina"));
   firma.separator();
-  firma.item(QStringLiteral(" Oznake firme klijenta programa"), kNotYet, QStringLiteral("FIRMA"));
+  firma.item(QStringLiteral(" Oznake firme klijenta programa"), admin::FIRMA, QStringLiteral("FIRMA"));
   firma.item(QStringLiteral(" Lokacija Baze podataka programa"), years::LOKACIJA_PROGRAMA_DATABASE,
              QStringLiteral("LOKACIJA_PROGRAMA_DATABASE"));
   firma.separator();
@@ -84,28 +93,35 @@ void buildMainMenu(toolkit::ElementList& list) {
   toolkit::Menu& zaduzenje =
       bar.menu(QStringLiteral("oMenu_1"), QStringLiteral("~Zaduženje Mesečnom naknadom"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" Kontrola stanja zaduženja"), kNotYet,
+  zaduzenje.item(QStringLiteral(" Kontrola stanja zaduženja"), [] { charges::STANJE_ZADUZENJA_PO_VRSTA_MESEC(); },
                  QStringLiteral("STANJE_ZADUZENJA_PO_VRSTA_MESEC"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" * Formiranje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO1"));
-  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_JASLICE"));
-  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_OBDANISTE"));
-  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_UPISI_ZABAVISTE"));
+  zaduzenje.item(QStringLiteral(" * Formiranje mesečnog zaduženja"), charges::UPUTSTVO1, QStringLiteral("UPUTSTVO1"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("JASLICE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("OBDANISTE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), [] { charges::ZADUZENJE_UPISI(QStringLiteral("ZABAVISTE")); },
+                 QStringLiteral("ZADUZENJE_UPISI_ZABAVISTE"));
   zaduzenje.separator();
-  zaduzenje.item(QStringLiteral(" * Brisanje mesečnog zaduženja"), kNotYet, QStringLiteral("UPUTSTVO2"));
-  zaduzenje.item(QStringLiteral("      Jaslice"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_JASLICE"));
-  zaduzenje.item(QStringLiteral("      Obdanište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_OBDANISTE"));
-  zaduzenje.item(QStringLiteral("      Zabavište"), kNotYet, QStringLiteral("ZADUZENJE_BRISI_ZABAVISTE"));
+  zaduzenje.item(QStringLiteral(" * Brisanje mesečnog zaduženja"), charges::UPUTSTVO2, QStringLiteral("UPUTSTVO2"));
+  zaduzenje.item(QStringLiteral("      Jaslice"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("JASLICE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_JASLICE"));
+  zaduzenje.item(QStringLiteral("      Obdanište"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("OBDANISTE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_OBDANISTE"));
+  zaduzenje.item(QStringLiteral("      Zabavište"), [] { charges::ZADUZENJE_BRISI(QStringLiteral("ZABAVISTE")); },
+                 QStringLiteral("ZADUZENJE_BRISI_ZABAVISTE"));
   zaduzenje.separator();
 
   toolkit::Menu& odrzavanje = bar.menu(QStringLiteral("oMenu_2"), QStringLiteral("~Održavanje podataka"));
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Rekonstrukcija i indeksiranje podataka"), [] { data::INDEKSIRANJE(); },
                   QStringLiteral("INDEKSIRANJE"));
-  odrzavanje.item(QStringLiteral("Kontrola ispravnosti i ispravka podataka"), kNotYet,
+  odrzavanje.item(QStringLiteral("Kontrola ispravnosti i ispravka podataka"), [] { admin::KONTROLA(); },
                   QStringLiteral("KONTROLA"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Brisanje Registra dece"), kNotYet, QStringLiteral("BRISANJE_REGISTRA"));
+  odrzavanje.item(QStringLiteral("Brisanje Registra dece"), [] { admin::BRISANJE_REGISTRA(); },
+                  QStringLiteral("BRISANJE_REGISTRA"));
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), kNotYet, QStringLiteral("PRENOS_STANJA"));
   odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), kNotYet,
@@ -114,12 +130,12 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), kNotYet,
                   QStringLiteral("SPISAK_ISPISANIH"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), kNotYet,
+  odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), admin::ARHIVIRANJE_DATABASE,
                   QStringLiteral("ARHIVIRANJE_DATABASE"));
   odrzavanje.separator();
 
   toolkit::Menu& help = bar.menu(QStringLiteral("oMenu_HELP"), QStringLiteral("Help"));
-  help.item(QStringLiteral(" Knjiga programa"), kNotYet, QStringLiteral("TEKST1"));
+  help.item(QStringLiteral(" Knjiga programa"), documents::TEKST1, QStringLiteral("TEKST1"));
   help.separator();
   help.item(QStringLiteral(" O programu"), XN_PROGRAM1, QStringLiteral("XN_PROGRAM1"));
   help.item(QStringLiteral(" Podaci o autoru"), XN_AUTOR1, QStringLiteral("XN_AUTOR1"));

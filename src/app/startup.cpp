@@ -61,7 +61,7 @@ QString missingClientFilesText(const QStringList& missingPaths) {
 bool APPSYS() {
   XRUN_STOP();
   ProgramValues& v = programValues();
-  v.APLIKACIJA = besideProgram(QStringLiteral("ADS")) ? QStringLiteral("ADS") : QStringLiteral("LOC");
+  v.APLIKACIJA = years::serverMarkerPresent() ? QStringLiteral("ADS") : QStringLiteral("LOC");
   QStringList missing;
   for (const QString& f : clientFiles())
     if (!besideProgram(f)) missing << files::programFolder() + u'/' + f;

@@ -37,6 +37,7 @@ struct ProgramValues {
   QString P_MESTO;  // MESTO, trimmed
   bool XPRESTART = false;
   int BROJ_KARTONA = 0;  // the register's card count
+  QString SERBIANCYRILIC;  // CYRILIC of RTF.INI as the last contract read it
 
   // From the business-year selection.
   int GODINA_RADA = 0;  // the business year

@@ -1,7 +1,6 @@
 #include "register/card_add.h"
 
-#include <QUuid>
-
+#include "common/child_code.h"
 #include "common/program_values.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
@@ -81,7 +80,7 @@ void CINS(const RegisterView& view) {
   QString missing, part;
   try {
     if (!append(karton, QStringLiteral("KARTON"))) return;
-    const std::string code = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    const std::string code = common::newChildCode();
     karton.putText("SIFRA", code);
     karton.putNumber("PROCENAT", 100);
     karton.putText("IME", kNewName);

@@ -5,6 +5,7 @@
 #include "charges/types_groups_list.h"
 #include "common/browse_window.h"
 #include "common/service_type.h"
+#include "documents/contract.h"
 #include "platform/toolkit/workarea_source.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/workarea.h"
@@ -118,7 +119,7 @@ class RegisterWindow {
     action(
         bar2, "bUgovor", "Štampaj;UGOVOR",
         "Štampaj UGOVOR: Štampanje ugovora za izabrano dete na osnovu podataka iz kartona deteta",
-        {});
+        [] { documents::RTF___START(); });
     action(bar2, "bRacun", "RAČUN",
            "RAČUN: Evidencija zaduženja i uplata za mesece od 0 do 12 za izabrano dete",
            [this, v] { RACUN(v); });

@@ -466,5 +466,18 @@ TEST_F(Frame, IndexRebuildFromTheMenuWithAndWithoutAHeldTable) {
   EXPECT_EQ(screen.calls().back().text, "INDEKSIRANJE NIJE USPELO PONOVITE GA");
 }
 
+TEST_F(Frame, TheHelpMenuShowsTheManual) {
+  ScriptedScreen screen;
+  screen.drive([](QDialog& d) {
+    Driver(&d).choose(QStringLiteral("TEKST1"));
+    Driver(&d).choose(QStringLiteral("oMenu_KRAJ"));
+  });
+  screen.drive([](QDialog& viewer) { viewer.reject(); });
+  runProcess({});
+  const auto viewers = screen.callsOf("window:viewer");
+  ASSERT_EQ(viewers.size(), 1u);
+  EXPECT_EQ(viewers[0].title, "KIRAV (EVIDENCIJE)");
+}
+
 }  // namespace
 }  // namespace kirav::app

@@ -10,6 +10,7 @@
 #include "platform/files/process.h"
 #include "platform/maker/quit.h"
 #include "platform/xbase/sysio.h"
+#include "support/process.h"
 #include "support/tempdir.h"
 
 namespace kirav {
@@ -47,6 +48,57 @@ TEST(ExternalProgram, AMissingProgramDoesNotStartWithOrWithoutWaiting) {
     EXPECT_FALSE(run.started);
     EXPECT_TRUE(run.error.contains(QStringLiteral("WRITE.EXE"))) << run.error.toStdString();
   }
+}
+
+TEST(ExternalProgram, WindowsNamesFallBackToAnInstalledOfficeProgram) {
+  using files::Missing;
+  TempDir dir;
+  const std::string bin = dir.file("bin");
+  ASSERT_EQ(sys::mkdir(bin), 0);
+  const QString doc = QStringLiteral("/tmp/ugovor 1.rtf");
+  const auto program = [&](const char* name) { return QString::fromStdString(bin + "/" + name); };
+  test::ScopedPath path(bin);
+  struct Case {
+    std::vector<const char*> installed;
+    const char* name;
+    Missing missing;
+    QString program;  // "" = nothing found
+    QStringList args;
+  } cases[] = {
+      {{"mywp"}, "mywp", Missing::DocumentOpener, program("mywp"), {doc}},
+      {{"WRITE.EXE", "soffice"}, "WRITE.EXE", Missing::DocumentOpener, program("WRITE.EXE"), {doc}},
+      {{}, "/opt/none/WRITE.EXE", Missing::DocumentOpener, "/opt/none/WRITE.EXE", {doc}},
+      {{"libreoffice", "soffice", "xdg-open"}, "WRITE.EXE", Missing::DocumentOpener,
+       program("libreoffice"), {"--writer", doc}},
+      {{"soffice", "xdg-open"}, "write.exe", Missing::DocumentOpener, program("soffice"),
+       {"--writer", doc}},
+      {{"xdg-open"}, "C:\\Programi\\wp", Missing::DocumentOpener, program("xdg-open"), {doc}},
+      {{"xdg-open"}, "WRITE.EXE", Missing::Fail, "", {doc}},
+      {{"xdg-open"}, "mywp", Missing::DocumentOpener, "", {doc}},
+      {{"xdg-open"}, "", Missing::DocumentOpener, "", {doc}},
+      {{}, "WRITE.EXE", Missing::DocumentOpener, "", {doc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* other : {"mywp", "WRITE.EXE", "libreoffice", "soffice", "xdg-open"})
+      sys::unlink(bin + "/" + other);
+    for (const char* p : c.installed) test::writeRecordingProgram(bin, p);
+    const files::ResolvedProgram r = files::resolveProgram(QString::fromUtf8(c.name), {doc}, c.missing);
+    EXPECT_EQ(r.program, c.program);
+    if (!c.program.isEmpty()) {
+      EXPECT_EQ(r.args, c.args);
+    }
+  }
+
+  // Started through the fallback, the opener gets the document as its last argument.
+  test::writeRecordingProgram(bin, "xdg-open");
+  const auto run = files::startProgram(QStringLiteral("WRITE.EXE"), {doc}, true, {},
+                                       Missing::DocumentOpener);
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(test::recordedArguments(bin, "xdg-open"), std::vector<std::string>{doc.toStdString()});
+  const auto missing = files::startProgram(QStringLiteral("WRITE.EXE"), {doc}, true);
+  EXPECT_FALSE(missing.started);
+  EXPECT_TRUE(missing.error.contains(QStringLiteral("WRITE.EXE")));
 }
 
 TEST(ExternalProgram, WithoutWaitingItReturnsAndTheProgramRunsOn) {

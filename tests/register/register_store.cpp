@@ -1,7 +1,6 @@
 #include "register_store.h"
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/files/passwords.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/text.h"
@@ -44,34 +43,11 @@ RegisterStore::RegisterStore(const std::vector<Child>& children) {
   ws.closeAll();
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
 
-  // The program folder is the store's, with no pause in the index rebuild.
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation(
-      {QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kPassword));
 }
 
 RegisterStore::~RegisterStore() { xbase::workspace().closeAll(); }
-
-std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
-                                const std::vector<std::string>& fields) {
-  xbase::Workspace ws;
-  ws.setFolder(folder);
-  WorkArea* a = ws.use(table, OpenMode::Shared);
-  std::vector<std::string> out;
-  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
-    a->goTo(r);
-    std::string row = a->deleted() ? "*" : "";
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) row += "|";
-      row += std::string(text::alltrim(a->getText(fields[i])));
-    }
-    out.push_back(row);
-  }
-  return out;
-}
 
 QString text(std::string_view raw) { return fromCp1250(text::alltrim(raw)); }
 

@@ -9,6 +9,7 @@
 
 #include "platform/xbase/workarea.h"
 #include "register/register_view.h"
+#include "support/store_builder.h"
 #include "support/tempdir.h"
 
 namespace kirav::test {
@@ -49,10 +50,6 @@ struct ViewRecorder {
   }
 };
 
-// Every record of a table, read through a workspace of its own (shared): the raw value of each
-// named field, '*'-prefixed when the record is marked deleted, in record order.
-std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
-                                const std::vector<std::string>& fields);
 // Trimmed text of CP1250 bytes.
 QString text(std::string_view bytes);
 

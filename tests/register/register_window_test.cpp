@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
+#include "data/store_tables.h"
 #include "platform/toolkit/driver.h"
 #include "platform/xbase/sysio.h"
 #include "register/name_search.h"
 #include "register_store.h"
 #include "support/process.h"
+#include "support/rtf_reader.h"
 #include "support/scripted_screen.h"
 #include "support/store_builder.h"
 
@@ -119,10 +121,9 @@ TEST(RegisterWindow, WhatItShowsAndHowItCloses) {
     EXPECT_EQ(bar2.last(), "bExit");
     d.choose("mGrupe");  // its question answered "no"
     EXPECT_EQ(d.message(), "Info Lista sa Vrstama usluga i sa pripadajućim Grupama za svaku vrstu");
-    // F12, the help menu's manual entry and the buttons whose operations are elsewhere do nothing.
+    // F12 and the help menu's manual entry do nothing.
     d.key(Key::F12);
     d.choose("mUputstvo");
-    for (const char* name : {"bUgovor"}) d.press(name);
     EXPECT_TRUE(d.isOpen());
     EXPECT_EQ(d.rows("oBrowse"), 7);
     d.press("bExit");
@@ -421,6 +422,39 @@ TEST(RegisterWindow, HelpOnF1) {
 // The name search: the pick list lists the matches in stored order; the child taken there
 // becomes current; Exit leaves the register where it was; a child hidden by the filter is
 // "Greška u podacima".
+TEST(RegisterWindow, ContractOfTheChildInViewThenTheBrowse) {
+  RegisterStore store(kKids);
+  test::createStoreTables(store.folder(), {data::StoreTable::SISTEM});
+  {
+    xbase::Workspace ws;
+    ws.setFolder(store.folder());
+    ws.use("SISTEM", xbase::OpenMode::Exclusive)->appendBlank();
+    ws.closeAll();
+  }
+  const std::string bin = store.file("bin");
+  sys::mkdir(bin);
+  test::writeRecordingProgram(bin, "WRITE.EXE");
+  test::ScopedPath path(bin + ":" + qgetenv("PATH").toStdString());
+  ScriptedScreen screen;
+  screen.drive([&](QDialog& dlg) {
+    Driver d(&dlg);
+    d.pick("oBrowse", 5);  // ŠANA
+    d.press("bUgovor");
+    EXPECT_EQ(d.currentRow("oBrowse"), 5);
+    ASSERT_TRUE(dlg.focusWidget());
+    EXPECT_TRUE(d.widget("oBrowse")->isAncestorOf(dlg.focusWidget()));
+    d.key(Key::Esc);
+  });
+  REGISTAR_BROWSER();
+  EXPECT_EQ(screen.kinds(), "window:dialog information");
+  EXPECT_EQ(test::recordedArguments(bin, "WRITE.EXE"),
+            std::vector<std::string>{store.file("UGOVOR.RTF")});
+  const test::RtfDocument doc = test::readRtf(test::readBytes(store.file("UGOVOR.RTF")));
+  ASSERT_EQ(doc.paragraphs.size(), 14u);
+  EXPECT_TRUE(doc.paragraphs[8].text.startsWith("За Дете  ШАНА рођено"))
+      << doc.paragraphs[8].text.toStdString();
+}
+
 TEST(RegisterWindow, NameSearch) {
   RegisterStore store(kKids);
   ScriptedScreen screen;

@@ -7,8 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
+
+#include "tempdir.h"
 
 extern char** environ;
 
@@ -149,5 +154,36 @@ void LockHolder::release() {
   if (pid_ > 0) waitFor(pid_);
   pid_ = -1;
 }
+
+std::string writeRecordingProgram(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  writeBytes(path,
+             "#!/bin/sh\n"
+             ": > \"$0.args\"\n"
+             "for a in \"$@\"; do printf '%s\\000' \"$a\" >> \"$0.args\"; done\n");
+  if (chmod(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path + " run");
+  return path;
+}
+
+std::optional<std::vector<std::string>> recordedArguments(const std::string& folder,
+                                                          const std::string& name) {
+  const std::string file = folder + "/" + name + ".args";
+  if (access(file.c_str(), F_OK) != 0) return std::nullopt;
+  std::vector<std::string> args;
+  std::string all = readBytes(file);
+  for (size_t from = 0; from < all.size();) {
+    const size_t end = all.find('\0', from);
+    args.push_back(all.substr(from, end - from));
+    from = end == std::string::npos ? all.size() : end + 1;
+  }
+  return args;
+}
+
+ScopedPath::ScopedPath(const std::string& path) {
+  if (const char* p = std::getenv("PATH")) saved_ = p;
+  setenv("PATH", path.c_str(), 1);
+}
+
+ScopedPath::~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
 
 }  // namespace kirav::test

@@ -1,6 +1,7 @@
 #pragma once
 // Other programs for tests: the lock holder ("another workstation") and the independent
 // readers of our files. Started with an argument list, never through a shell.
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,6 +18,25 @@ struct RunResult {
 RunResult run(const std::vector<std::string>& argv, const std::string& input = {});
 // /usr/bin/python3 -W ignore -c script args... (Debian's interpreter sees python3-dbf/dbfread).
 RunResult python(const std::string& script, const std::vector<std::string>& args = {});
+
+// A stand-in program `name` made in folder: each run writes its arguments, each ending in a NUL
+// byte, into folder/<name>.args (replacing an earlier run's). Returns its path.
+std::string writeRecordingProgram(const std::string& folder, const std::string& name);
+// The arguments of its last run; nullopt when it has not run.
+std::optional<std::vector<std::string>> recordedArguments(const std::string& folder,
+                                                          const std::string& name);
+
+// PATH set to `path` for the object's life.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path);
+  ~ScopedPath();
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
+
+ private:
+  std::string saved_;
+};
 
 // build/bin/kirav_lockholder with the given command, running until release() or destruction.
 class LockHolder {

@@ -1,9 +1,13 @@
 #include "support/store_builder.h"
 
+#include <QByteArray>
 #include <cstdio>
 
+#include "platform/files/location.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
+#include "support/tempdir.h"
 
 namespace kirav::test {
 
@@ -40,6 +44,13 @@ void appendCard(xbase::WorkArea& karton, const CardFields& card) {
   karton.putNumber("PROCENAT", card.procenat);
   karton.putDate("DAT_UPIS", card.enrolled);
   karton.unlockAll();
+}
+
+void useAsProgramFolder(const std::string& folder) {
+  writeBytes(folder + "/KIRAV.INI", "[KIRAV]\r\nPAUZA=0\r\n");
+  qputenv("KIRAV_HOME", QByteArray::fromStdString(folder));
+  xbase::workspace().setFolder(folder);
+  files::setDataLocation({QString::fromStdString(folder), QString::fromStdString(folder)});
 }
 
 void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std::string& memo) {
@@ -85,6 +96,23 @@ uint32_t storedCount(const std::string& folder, const std::string& table) {
   uint32_t n = 0;
   readBack(folder, table, 0, [&](xbase::WorkArea& a) { n = a.lastRec(); });
   return n;
+}
+
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields) {
+  std::vector<std::string> out;
+  readBack(folder, table, 0, [&](xbase::WorkArea& a) {
+    for (uint32_t r = 1; r <= a.lastRec(); ++r) {
+      a.goTo(r);
+      std::string row = a.deleted() ? "*" : "";
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) row += "|";
+        row += std::string(text::alltrim(a.getText(fields[i])));
+      }
+      out.push_back(row);
+    }
+  });
+  return out;
 }
 
 std::string childCode(int n) {

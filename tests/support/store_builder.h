@@ -19,6 +19,10 @@ void createStoreTables(const std::string& folder, const std::vector<data::StoreT
                        bool withIndexes = true);
 void indexStoreTables(const std::string& folder, const std::vector<data::StoreTable>& tables);
 
+// Makes folder the program folder, the data root and the business-year folder of the program's
+// workspace, with no pause in the index rebuild ("PAUZA=0" in its "KIRAV.INI").
+void useAsProgramFolder(const std::string& folder);
+
 // A child's card as the fixtures write it; its other fields stay blank.
 struct CardFields {
   std::string code{};
@@ -39,6 +43,10 @@ std::string storedText(const std::string& folder, const std::string& table, uint
 int64_t storedNumber(const std::string& folder, const std::string& table, uint32_t recno,
                      const std::string& field);
 uint32_t storedCount(const std::string& folder, const std::string& table);
+// Every record of a table, read through a workspace of its own (shared): the trimmed value of
+// each named field joined by "|", '*'-prefixed when the record is marked deleted, in record order.
+std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
+                                const std::vector<std::string>& fields);
 
 // The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
 std::string childCode(int n);

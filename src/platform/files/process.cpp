@@ -3,20 +3,51 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace kirav::files {
 
+ResolvedProgram resolveProgram(const QString& program, const QStringList& args, Missing missing) {
+  if (program.contains(u'/')) return {program, args};
+  if (!program.isEmpty()) {
+    const QString found = QStandardPaths::findExecutable(program);
+    if (!found.isEmpty()) return {found, args};
+  }
+  const bool windowsName = program.endsWith(QStringLiteral(".EXE"), Qt::CaseInsensitive) ||
+                           program.contains(u'\\');
+  if (missing == Missing::DocumentOpener && windowsName) {
+    struct Opener {
+      const char* name;
+      const char* option;
+    };
+    for (const Opener& o : {Opener{"libreoffice", "--writer"}, Opener{"soffice", "--writer"},
+                            Opener{"xdg-open", nullptr}}) {
+      const QString found = QStandardPaths::findExecutable(QString::fromLatin1(o.name));
+      if (found.isEmpty()) continue;
+      QStringList all;
+      if (o.option) all << QString::fromLatin1(o.option);
+      return {found, all + args};
+    }
+  }
+  return {QString(), args};
+}
+
 ProgramRun startProgram(const QString& program, const QStringList& args, bool wait,
-                        const QString& workingFolder) {
+                        const QString& workingFolder, Missing missing) {
   ProgramRun run;
+  const ResolvedProgram resolved = resolveProgram(program, args, missing);
+  if (resolved.program.isEmpty()) {
+    run.error = QStringLiteral("Program se ne može pokrenuti: ") + program;
+    return run;
+  }
   if (!wait) {
-    run.started = QProcess::startDetached(program, args, workingFolder);
+    run.started = QProcess::startDetached(resolved.program, resolved.args, workingFolder);
     if (!run.started) run.error = QStringLiteral("Program se ne može pokrenuti: ") + program;
     return run;
   }
   QProcess process;
-  process.setProgram(program);
-  process.setArguments(args);
+  process.setProgram(resolved.program);
+  process.setArguments(resolved.args);
   if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start();

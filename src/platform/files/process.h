@@ -6,16 +6,34 @@
 
 namespace kirav::files {
 
+// What becomes of a program name that is not found.
+enum class Missing {
+  Fail,  // it does not start
+  // A Windows program name (one ending in ".EXE" in any letter case, or holding '\', such as
+  // a word processor named in a settings file) starts the first installed of
+  // "libreoffice --writer", "soffice --writer" and "xdg-open", the arguments following.
+  DocumentOpener,
+};
+
 struct ProgramRun {
   bool started = false;
   int exitCode = -1;  // when waited for and ended normally
   QString error;      // why it did not start or did not end normally ("" when it did)
 };
 
-// Starts program (a path, or a name looked up in PATH) with args in workingFolder ("" for the
-// current one). With wait, returns when it has ended; meanwhile the windows keep painting and
-// user input waits. Without wait, returns once it has started and leaves it running.
+// Starts program (a name with '/' is that file; a bare name is looked up in PATH) with args in
+// workingFolder ("" for the current one). With wait, returns when it has ended (a launcher that
+// hands the file to a running application ends at once); meanwhile the windows keep painting
+// and user input waits. Without wait, returns once it has started and leaves it running.
 ProgramRun startProgram(const QString& program, const QStringList& args, bool wait,
-                        const QString& workingFolder = {});
+                        const QString& workingFolder = {}, Missing missing = Missing::Fail);
+
+// The file that startProgram runs for program and the arguments it passes; program "" when
+// nothing is found.
+struct ResolvedProgram {
+  QString program;
+  QStringList args;
+};
+ResolvedProgram resolveProgram(const QString& program, const QStringList& args, Missing missing);
 
 }  // namespace kirav::files

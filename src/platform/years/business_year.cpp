@@ -139,6 +139,10 @@ void setServerMode(bool server) {
 }
 bool serverMode() { return state().server; }
 
+bool serverMarkerPresent() {
+  return sys::exists((files::programFolder() + QStringLiteral("/ADS")).toStdString());
+}
+
 QString settingsFile() { return files::programFolder() + QStringLiteral("/KIRAV.INI"); }
 
 QString userSettingsFile() {

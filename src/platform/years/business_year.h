@@ -19,6 +19,8 @@ namespace kirav::years {
 
 // Server mode or local mode, fixed by start-up before the first selection.
 void setServerMode(bool server);
+// The marker that selects server mode: a file "ADS" in the program folder.
+bool serverMarkerPresent();
 bool serverMode();
 
 // The program folder's settings file "KIRAV.INI".

@@ -1,0 +1,55 @@
+#include "admin/held_tables.h"
+
+#include <cerrno>
+
+#include "platform/maker/boxes.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/sysio.h"
+
+namespace kirav::admin {
+
+bool HeldTables::hold(data::StoreTable t, const QString& busyText) {
+  xbase::WorkArea* area = data::openStoreTable(t, xbase::OpenMode::Exclusive, {}, ws_);
+  if (!area) {
+    areas_.clear();
+    S_NET(busyText);
+    return false;
+  }
+  areas_.emplace_back(t, std::make_unique<xbase::OpenedArea>(area, ws_));
+  return true;
+}
+
+xbase::WorkArea& HeldTables::operator[](data::StoreTable t) const {
+  for (const auto& [table, area] : areas_)
+    if (table == t) return **area;
+  throw Error(data::storeTable(t).name, "select", 0, "The table is not held");
+}
+
+void HeldTables::close() {
+  for (auto& entry : areas_) entry.second->close();
+  areas_.clear();
+}
+
+void dropIndexFiles(data::StoreTable t, xbase::WorkArea& area) {
+  area.closeIndexes();
+  const size_t slash = area.path().rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : area.path().substr(0, slash);
+  for (const data::IndexDef& idx : data::storeTable(t).indexes) {
+    const std::string path = xbase::resolveName(folder, idx.name, ".NTX");
+    if (sys::unlink(path) != 0 && errno != ENOENT)
+      throw Error(path, "erase", errno, "Cannot erase the index file");
+  }
+}
+
+void buildIndexFiles(data::StoreTable t, xbase::WorkArea& area) {
+  area.closeIndexes();
+  for (const data::IndexDef& idx : data::storeTable(t).indexes)
+    area.createIndex(idx.name, idx.expression);
+}
+
+void appendRow(xbase::WorkArea& area) {
+  if (!area.appendBlank())
+    throw Error(area.path(), "append", EAGAIN, "Cannot append a record to the held table");
+}
+
+}  // namespace kirav::admin

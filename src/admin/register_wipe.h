@@ -1,0 +1,18 @@
+#pragma once
+// The register wipe BRISANJE_REGISTRA: every child card, account row and notes row of the
+// current business year goes; SISTEM and the other years stay. All three tables are held
+// exclusively before the first is emptied, so either all three are emptied or none.
+#include "platform/xbase/workarea.h"
+
+namespace kirav::admin {
+
+// Empties DOSIJE (its memo file too), FINANS and KARTON in that order through the held areas
+// and makes the four index files anew, empty. A failure throws kirav::Error naming the file.
+void wipeRegister(xbase::WorkArea& dosije, xbase::WorkArea& finans, xbase::WorkArea& karton);
+
+// The operation of the menu: the question, the password check of level 3, the wipe, and
+// "BAZA PODATAKA JE ISPRAŽNJENA". False when a table could not be held (its notice shown,
+// nothing emptied) or the wipe failed (the error box names the file).
+bool BRISANJE_REGISTRA(xbase::Workspace& ws = xbase::workspace());
+
+}  // namespace kirav::admin

@@ -1,0 +1,141 @@
+// The archiver's library on a data root of two business years: what goes into the zip (and
+// what is left out), byte for byte; a table held by another workstation; a run that stops or
+// fails leaves nothing under the archive's name.
+#include "archiver/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <set>
+
+#include "platform/xbase/date.h"
+#include "platform/xbase/sysio.h"
+#include "support/process.h"
+#include "support/store_builder.h"
+#include "support/tempdir.h"
+
+namespace kirav::archiver {
+namespace {
+
+using Set = std::set<std::string>;
+
+class Recorder : public ArchiveHooks {
+ public:
+  void begin(long long files) override { total = files; }
+  void step(const QString& entry) override { steps.push_back(entry.toStdString()); }
+  bool retry(const QString& path) override {
+    asked.push_back(path.toStdString());
+    return onRetry ? onRetry() : false;
+  }
+  long long total = -1;
+  std::vector<std::string> steps, asked;
+  std::function<bool()> onRetry;
+};
+
+// Two year folders with the store's tables (a child and its notes in 2026), the settings file
+// of each year, and files that are never archived.
+class DataRoot : public ::testing::Test {
+ protected:
+  DataRoot() {
+    for (const char* year : {"2025", "2026"}) {
+      const std::string folder = root.path() + "/FIRME/FIRMA-01/" + year;
+      QDir().mkpath(QString::fromStdString(folder));
+      test::createStoreTables(folder, data::storeTables());
+      test::writeBytes(folder + "/KELVANOR.INI", "[KELVANOR]\r\nGODINA=" + std::string(year) + "\r\n");
+    }
+    xbase::Workspace ws;
+    ws.setFolder(year2026());
+    test::appendCard(*ws.use("KARTON", xbase::OpenMode::Exclusive), {.code = test::childCode(1), .name = "ANA"});
+    test::appendNotesRow(*ws.use("DOSIJE", xbase::OpenMode::Exclusive), test::childCode(1), "beleška");
+    ws.closeAll();
+    for (const char* name : {"TMP_T_host_1_1.DBF", "STARO.bak", "KARTON.DBF.bak.tmp", "F_VEZA.NTX.42.tmp",
+                             "X.tmp", "KELVANOR.INI.tmp77", kYearTransferSetMarker})
+      test::writeBytes(year2026() + "/" + name, "ostaje van arhive");
+    QDir().mkpath(QString::fromStdString(out()));
+  }
+  std::string year2026() const { return root.path() + "/FIRME/FIRMA-01/2026"; }
+  std::string out() const { return root.path() + "/ARHIVA"; }
+  QString zip() const { return QString::fromStdString(out() + "/KIRAV-2026-12-14.zip"); }
+  // What the archive's folder holds besides the archive (an unfinished archive would show).
+  Set outFiles() const {
+    Set s;
+    for (const QString& f : QDir(QString::fromStdString(out())).entryList(QDir::Files | QDir::Hidden))
+      s.insert(f.toStdString());
+    return s;
+  }
+
+  test::TempDir root;
+};
+
+TEST(ArchiveNames, LeftOutFilesAndTheName) {
+  for (const char* name : {"TMP_X_h_1_2.NTX", "tmp_x.dbf", "KARTON.DBF.bak", "FINANS.DBF.bak.tmp",
+                           "F_VEZA.NTX.123.tmp", "A.tmp", "KIRAV.INI.tmp123", kYearTransferSetMarker})
+    EXPECT_TRUE(leftOut(name)) << name;
+  for (const char* name : {"KARTON.DBF", "DOSIJE.DBT", "F_VEZA.NTX", "KELVANOR.INI", "TMPX.DBF"})
+    EXPECT_FALSE(leftOut(name)) << name;
+  EXPECT_EQ(archiveName(*Date::fromYmd(2026, 3, 7)), "KIRAV-2026-03-07.zip");
+}
+
+TEST_F(DataRoot, EveryYearFileGoesInByteForByte) {
+  Recorder hooks;
+  const Outcome outcome = writeArchive(QString::fromStdString(root.path()), zip(), hooks);
+  ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString();
+  EXPECT_EQ(outcome.archive, zip());
+  EXPECT_EQ(outFiles(), Set{"KIRAV-2026-12-14.zip"});
+  const test::RunResult check = test::run({"unzip", "-t", zip().toStdString()});
+  EXPECT_EQ(check.status, 0) << check.out;
+
+  Set expected;
+  for (const char* year : {"2025", "2026"})
+    for (const char* f : {"KARTON.DBF", "FINANS.DBF", "DOSIJE.DBF", "DOSIJE.DBT", "SISTEM.DBF",
+                          "K_IME.NTX", "K_GRUPA.NTX", "K_UPIS.NTX", "F_VEZA.NTX", "KELVANOR.INI"})
+      expected.insert(std::string("FIRME/FIRMA-01/") + year + "/" + f);
+  EXPECT_EQ(Set(hooks.steps.begin(), hooks.steps.end()), expected);
+  EXPECT_EQ(hooks.total, static_cast<long long>(expected.size()));
+  const test::RunResult list = test::run({"unzip", "-Z1", zip().toStdString()});
+  Set entries;
+  for (size_t at = 0, nl; (nl = list.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    entries.insert(list.out.substr(at, nl - at));
+  EXPECT_EQ(entries, expected);
+  for (const std::string& e : expected) {
+    const test::RunResult content = test::run({"unzip", "-p", zip().toStdString(), e});
+    EXPECT_EQ(content.out, test::readBytes(root.path() + "/" + e)) << e;
+  }
+  EXPECT_TRUE(hooks.asked.empty());
+}
+
+TEST_F(DataRoot, AHeldTableIsNamedAndStoppingLeavesNothing) {
+  test::LockHolder other({"record", year2026() + "/KARTON.DBF", "1"});
+  ASSERT_TRUE(other.ready());
+  Recorder hooks;
+  const Outcome outcome = writeArchive(QString::fromStdString(root.path()), zip(), hooks);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(hooks.asked, std::vector<std::string>{year2026() + "/KARTON.DBF"});
+  EXPECT_FALSE(outcome.reason.isEmpty());
+  EXPECT_EQ(outFiles(), Set{});
+
+  other.release();
+  // "Try again" once the other workstation has let go.
+  Recorder again;
+  test::LockHolder holder({"record", year2026() + "/KARTON.DBF", "1"});
+  ASSERT_TRUE(holder.ready());
+  again.onRetry = [&] {
+    holder.release();
+    return true;
+  };
+  EXPECT_TRUE(writeArchive(QString::fromStdString(root.path()), zip(), again).ok);
+  EXPECT_EQ(again.asked.size(), 1u);
+}
+
+TEST_F(DataRoot, AFailedRunLeavesNothingUnderTheName) {
+  faults::failOn(faults::Op::Rename, "KIRAV-2026-12-14.zip");
+  Recorder hooks;
+  const Outcome outcome = writeArchive(QString::fromStdString(root.path()), zip(), hooks);
+  faults::clear();
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.contains("KIRAV-2026-12-14.zip"));
+  EXPECT_EQ(outFiles(), Set{});
+}
+
+}  // namespace
+}  // namespace kirav::archiver
