@@ -392,8 +392,8 @@ int run(long children, const std::string& dir) {
   }
 
   // ---- walk of every card in name order, as a browse refresh does it: the record numbers
-  // from one index walk, the records from large sequential reads. Then the same through the
-  // work area's skip, one record at a time.
+  // from one index walk, the records from sequential reads through one reused 1 MB buffer.
+  // Then the same through the work area's skip, one record at a time.
   {
     WorkArea& k = open(ws, StoreTable::KARTON, OpenMode::Shared);
     if (!kirav::data::openStoreIndexes(StoreTable::KARTON, k)) die("KARTON indexes busy");
@@ -408,14 +408,17 @@ int run(long children, const std::string& dir) {
       });
       kirav::xbase::Table& tab = k.table();
       const size_t len = static_cast<size_t>(tab.recordLength());
-      std::vector<char> all(static_cast<size_t>(tab.count()) * len);
-      const uint32_t per = 4096;
-      for (uint32_t first = 1; first <= tab.count(); first += per)
-        tab.readRecords(first, per, all.data() + (first - 1) * len);
-      const int ime = k.field(k.fieldIndex("IME")).offset;
+      const uint32_t per = static_cast<uint32_t>((1u << 20) / len);
+      std::vector<char> buf(per * len);
+      std::vector<unsigned char> first(tab.count());  // the byte the walk shows, per record
+      const size_t ime = static_cast<size_t>(k.field(k.fieldNumber("IME")).offset);
+      for (uint32_t from = 1; from <= tab.count(); from += per) {
+        uint32_t got = tab.readRecords(from, per, buf.data());
+        for (uint32_t j = 0; j < got; ++j) first[from - 1 + j] = static_cast<unsigned char>(buf[j * len + ime]);
+      }
       for (uint32_t r : recnos) {
         if (r == 0 || r > tab.count()) die("index names a record past the end");
-        sum += static_cast<unsigned char>(all[(r - 1) * len + static_cast<size_t>(ime)]);
+        sum += first[r - 1];
         ++n;
       }
     });
@@ -423,6 +426,7 @@ int run(long children, const std::string& dir) {
     report("walk_K_IME", n, t);
     n = 0;
     t = timed([&] {
+      kirav::xbase::IndexReadRun run;  // as the lists step
       for (k.goTop(); !k.eof(); k.skip(1)) ++n;
     });
     if (n != N) die("skip saw " + std::to_string(n) + " cards");

@@ -67,13 +67,16 @@ std::vector<GroupSums> totalByGroup(WorkArea& karton, WorkArea& finans,
   // Each card: its group and its child's slot (two cards with one code share it).
   std::vector<std::pair<uint32_t, uint32_t>> cards;
   std::unordered_map<std::string, uint32_t> slotOf;
-  for (karton.goTop(); !karton.eof(); karton.skip()) {
-    std::string vrsta = karton.getText("VRSTA"), grupa = karton.getText("GRUPA");
-    if (groups.empty() || groups.back().VRSTA != vrsta || groups.back().GRUPA != grupa)
-      groups.push_back({std::move(vrsta), std::move(grupa), {}});
-    const auto slot = slotOf.try_emplace(karton.getText("SIFRA"), slotOf.size()).first->second;
-    cards.emplace_back(static_cast<uint32_t>(groups.size() - 1), slot);
-    if (step) step();
+  {
+    xbase::IndexReadRun run;  // the steps in group order, not the row walk below
+    for (karton.goTop(); !karton.eof(); karton.skip()) {
+      std::string vrsta = karton.getText("VRSTA"), grupa = karton.getText("GRUPA");
+      if (groups.empty() || groups.back().VRSTA != vrsta || groups.back().GRUPA != grupa)
+        groups.push_back({std::move(vrsta), std::move(grupa), {}});
+      const auto slot = slotOf.try_emplace(karton.getText("SIFRA"), slotOf.size()).first->second;
+      cards.emplace_back(static_cast<uint32_t>(groups.size() - 1), slot);
+      if (step) step();
+    }
   }
 
   std::vector<ChildMonths> children(slotOf.size());

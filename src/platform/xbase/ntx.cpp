@@ -28,8 +28,8 @@ constexpr off_t kIndexLockByte = lockoffset::kHeader;
 constexpr off_t kShareByte = lockoffset::kShare;
 // No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
 constexpr size_t kMaxDepth = 40;
-// The cache holds the whole index up to this many bytes of pages; beyond, the pages used
-// longest ago make room.
+// The cache holds the whole index up to this many bytes of pages; beyond, pages not used
+// lately make room.
 constexpr size_t kCacheCeiling = size_t{96} << 20;
 constexpr size_t kCacheMinPages = 64;
 // Another writer holds the index byte only for one update (or a read run for kRunHoldNs): wait

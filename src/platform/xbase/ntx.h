@@ -14,7 +14,7 @@
 // life of an open; the index byte 1,000,000,000 is held shared for one read operation (or a
 // read run, see IndexReadRun; a long walk likewise) and exclusive for one update. Cached pages
 // are dropped when the header's version or root moved; the cache holds the whole file up to a
-// memory ceiling, then the pages used longest ago make room.
+// memory ceiling, then pages not used lately make room.
 //
 // Needs: sysio (files, OFD locks, fault switch). Knows nothing of tables: keys arrive as bytes.
 #include <cstdint>

@@ -17,9 +17,9 @@ struct Raw {
   unsigned char b[kPage];
   size_t count = 0;
   bool isLeaf = true;
-  uint32_t off = 0;  // where it is cached
-  Raw* newer = nullptr;  // recency list of the cache
-  Raw* older = nullptr;
+  bool used = false;  // touched since the cache's hand last passed
+  uint32_t off = 0;   // where it is cached
+  uint32_t ringPos = 0;
   // First 8 key bytes of each item as big-endian words (keys of 8 bytes or more): a search
   // compares these without touching the items.
   uint64_t head[kMaxHeads];
@@ -32,27 +32,27 @@ struct Raw {
   std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
 };
 
-// Cached pages by page number (one array lookup per page), in order of last use: when full,
-// the page used longest ago makes room.
+// Cached pages by page number (one array lookup per page). When full, the page to make room
+// is chosen the clock way, the usual approximation of "used longest ago": a hand goes round
+// the pages, passing (and clearing) those touched since it last came by. A hit only sets a flag
+// beside the page's key count, so a search touches no other page's memory.
 class PageCache {
  public:
   Raw* find(uint32_t off) {
     size_t i = off / kPage;
     Raw* r = i < slots_.size() ? slots_[i] : nullptr;
-    if (r && r != newest_) {
-      unlink(r);
-      linkNewest(r);
-    }
+    if (r) r->used = true;
     return r;
   }
-  size_t size() const { return count_; }
+  size_t size() const { return ring_.size(); }
   Raw* put(uint32_t off, Raw* r) {
     size_t i = off / kPage;
     if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2));
     slots_[i] = r;
     r->off = off;
-    linkNewest(r);
-    ++count_;
+    r->used = true;
+    r->ringPos = static_cast<uint32_t>(ring_.size());
+    ring_.push_back(r);
     return r;
   }
   Raw* take(uint32_t off) {
@@ -60,35 +60,35 @@ class PageCache {
     Raw* r = i < slots_.size() ? slots_[i] : nullptr;
     if (r) {
       slots_[i] = nullptr;
-      unlink(r);
-      --count_;
+      Raw* last = ring_.back();
+      ring_[r->ringPos] = last;
+      last->ringPos = r->ringPos;
+      ring_.pop_back();
     }
     return r;
   }
-  // The page used longest ago, out of the cache; nullptr when empty.
-  Raw* takeOldest() { return oldest_ ? take(oldest_->off) : nullptr; }
+  // The page the hand stops at, out of the cache; nullptr when empty.
+  Raw* takeOldest() {
+    if (ring_.empty()) return nullptr;
+    for (;;) {
+      if (hand_ >= ring_.size()) hand_ = 0;
+      Raw* r = ring_[hand_];
+      if (!r->used) return take(r->off);
+      r->used = false;
+      ++hand_;
+    }
+  }
   // Every page, out of the cache, to out.
   void clear(std::vector<Raw*>& out) {
-    while (Raw* r = takeOldest()) out.push_back(r);
+    for (Raw* r : ring_) slots_[r->off / kPage] = nullptr;
+    out.insert(out.end(), ring_.begin(), ring_.end());
+    ring_.clear();
   }
 
  private:
-  void unlink(Raw* r) {
-    (r->newer ? r->newer->older : newest_) = r->older;
-    (r->older ? r->older->newer : oldest_) = r->newer;
-    r->newer = r->older = nullptr;
-  }
-  void linkNewest(Raw* r) {
-    r->older = newest_;
-    r->newer = nullptr;
-    (newest_ ? newest_->newer : oldest_) = r;
-    newest_ = r;
-  }
-
   std::vector<Raw*> slots_;
-  Raw* newest_ = nullptr;
-  Raw* oldest_ = nullptr;
-  size_t count_ = 0;
+  std::vector<Raw*> ring_;  // the cached pages, in no order
+  size_t hand_ = 0;
 };
 
 }  // namespace kirav::xbase::ntxpage
