@@ -848,7 +848,7 @@ void NtxIndex::walk(std::string_view from,
     // A long walk lets a writer elsewhere in as a read run does, then goes on after the
     // entry it visited last (found again when the index changed meanwhile).
     const uint64_t gen = m.gen;
-    if (++steps % 256 == 0 && nowNs() - since >= kRunHoldNs && m.yieldLock()) {
+    if (++steps % 8 == 0 && nowNs() - since >= kRunHoldNs && m.yieldLock()) {
       since = nowNs();
       if (m.gen != gen) {
         if (!m.locate(key, recno, path)) {
