@@ -210,6 +210,7 @@ uint64_t readFinansRaw(const std::string& path, const std::vector<kirav::xbase::
 bool benchRegister(const std::string& dir);  // register_bench.cpp
 bool benchLists(const std::string& dir);     // lists_bench.cpp
 bool benchCharges(const std::string& dir);   // charges_bench.cpp
+bool benchYearEnd(const std::string& dir);   // admin_bench.cpp
 
 namespace {
 
@@ -526,6 +527,7 @@ int run(long children, const std::string& dir) {
     report("test_data", 13ull * N, t);
     ws.closeAll();
   }
+  if (!benchYearEnd(dir)) die("the year-end operations cannot hold their tables");
 
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
   // Command-line arguments are accepted and not used.
   int code = 1;
   if (!kirav::guarded([&] { code = kirav::app::runProcess(QApplication::arguments()); }))
-    kirav::app::endOfProgram(1);
+    kirav::endOfProgram(1);
   return code;
 }

@@ -5,9 +5,12 @@
 #include <QMenuBar>
 
 #include "admin/archiving.h"
+#include "admin/carried_removal.h"
 #include "admin/institution_form.h"
 #include "admin/integrity_check.h"
+#include "admin/purge_withdrawn.h"
 #include "admin/register_wipe.h"
+#include "admin/year_transfer.h"
 #include "charges/charge_run.h"
 #include "charges/charge_state.h"
 #include "charges/charge_withdraw.h"
@@ -30,9 +33,6 @@ namespace kirav::app {
 namespace {
 
 using Action = std::function<void()>;
-
-// Items whose operation another part of the program brings; until then they do nothing.
-const Action kNotYet = [] {};
 
 void yearBox() {
   C__PORUKA(QStringLiteral("Godina rada: ") + QString::number(programValues().GODINA_RADA),
@@ -123,11 +123,12 @@ void buildMainMenu(toolkit::ElementList& list) {
   odrzavanje.item(QStringLiteral("Brisanje Registra dece"), [] { admin::BRISANJE_REGISTRA(); },
                   QStringLiteral("BRISANJE_REGISTRA"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), kNotYet, QStringLiteral("PRENOS_STANJA"));
-  odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), kNotYet,
+  odrzavanje.item(QStringLiteral("Prenos u sledeću godinu"), [] { admin::PRENOS_STANJA(); },
+                  QStringLiteral("PRENOS_STANJA"));
+  odrzavanje.item(QStringLiteral("Brisanje prenetog stanja"), [] { admin::PRENOS_STANJA_OBRISI(); },
                   QStringLiteral("PRENOS_STANJA_OBRISI"));
   odrzavanje.separator();
-  odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), kNotYet,
+  odrzavanje.item(QStringLiteral("Brisanje ispisanih iz registra"), [] { admin::SPISAK_ISPISANIH(); },
                   QStringLiteral("SPISAK_ISPISANIH"));
   odrzavanje.separator();
   odrzavanje.item(QStringLiteral("Arhiviranje baze podataka programa"), admin::ARHIVIRANJE_DATABASE,

@@ -1,9 +1,5 @@
 #include "app/program_run.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "app/main_window.h"
 #include "common/program_values.h"
 #include "data/store_check.h"
@@ -18,11 +14,6 @@
 
 namespace kirav::app {
 namespace {
-
-std::function<void(int)>& programEnd() {
-  static std::function<void(int)> end;
-  return end;
-}
 
 // One run's steps up to the main window.
 void prepareRun() {
@@ -48,19 +39,6 @@ void prepareRun() {
 }
 
 }  // namespace
-
-void endOfProgram(int code) {
-  if (programEnd()) {
-    programEnd()(code);
-    return;
-  }
-  runExitHooks();
-  std::fflush(nullptr);
-  if (code == 0) QUIT_QUIT();
-  ::_exit(code);
-}
-
-void setProgramEnd(std::function<void(int)> end) { programEnd() = std::move(end); }
 
 void readInstitutionLines() {
   ProgramValues& v = programValues();

@@ -12,11 +12,6 @@ namespace kirav::app {
 // The arguments are ignored.
 void GLAVNI_MENI(const QStringList& args = {});
 
-// How the program ends: QUIT_QUIT (exit hooks, end of the process). Tests put a call that
-// runs the exit hooks and returns in its place.
-void endOfProgram(int code = 0);
-void setProgramEnd(std::function<void(int)> end);
-
 // Reads P_NAZIV, P_LICE and P_MESTO from SISTEM (trimmed; empty when it cannot be opened).
 void readInstitutionLines();
 

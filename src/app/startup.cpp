@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/byname_registry.h"
 #include "app/program_run.h"
 #include "common/program_values.h"
 #include "platform/files/location.h"
@@ -129,10 +130,13 @@ int MAIN(const QStringList& args) {
 }
 
 int runProcess(const QStringList& args) {
-  // Hooks run newest first: the tables are closed before the server connection.
+  registerByNameFunctions();
+  // Hooks run newest first: the tables are closed before the server connection. A connection
+  // already closed on the way to the end (oSession emptied) is not closed again.
   addExitHook([] {
     ProgramValues& v = programValues();
-    if (session()) years::ADS__CLOSE_KELVANOR(v.Server_DRIVE, session()->connection.get(), 0);
+    if (session() && v.oSession)
+      years::ADS__CLOSE_KELVANOR(v.Server_DRIVE, session()->connection.get(), 0);
   });
   addExitHook([] { xbase::workspace().closeAll(); });
   if (!APPSYS() || !DBESYS()) {

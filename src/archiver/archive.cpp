@@ -21,6 +21,7 @@
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
+#include "platform/xbase/tableops.h"
 #include "platform/xbase/workarea.h"
 #include "platform/years/business_year.h"
 
@@ -117,10 +118,11 @@ bool holdTables(const YearFolder& folder, xbase::Workspace& ws, ArchiveHooks& ho
 
 bool leftOut(const QString& name) {
   static const QRegularExpression pattern(
-      QStringLiteral("^TMP_|\\.bak$|\\.bak\\.tmp$|\\.NTX\\.\\d+\\.tmp$|\\.tmp\\d*$"),
+      QStringLiteral("^TMP_|\\.bak$|\\.bak\\.tmp$|\\.NTX\\.\\d+\\.tmp$|\\.tmp\\d*$|\\.new$"),
       QRegularExpression::CaseInsensitiveOption);
   return pattern.match(name).hasMatch() ||
-         name.compare(QLatin1String(kYearTransferSetMarker), Qt::CaseInsensitive) == 0;
+         name.compare(QLatin1String(xbase::kSetJournal), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String(xbase::kSetMarker), Qt::CaseInsensitive) == 0;
 }
 
 QString archiveName(const Date& day) {

@@ -18,13 +18,11 @@ class Date;
 
 namespace kirav::archiver {
 
-// The year transfer's set marker (the commit point of its set replacement): left out, since
-// an archive restored later must not carry a commit of a replacement it does not belong to.
-inline constexpr const char* kYearTransferSetMarker = "PRENOS_STANJA.SET";
-
 // Files that are never archived: temporary tables ("TMP_*"), recovery copies ("*.bak",
 // "*.bak.tmp"), index builds in progress ("*.NTX.<pid>.tmp"), other temporary files
-// ("*.tmp", "*.tmp<pid>") and the year transfer's set marker.
+// ("*.tmp", "*.tmp<pid>"), and the year transfer's set journal and marker with its new tables
+// ("*.new"): an archive restored later must not carry a commit of a replacement it does not
+// belong to.
 bool leftOut(const QString& fileName);
 
 // "KIRAV-<yyyy-mm-dd>.zip".

@@ -51,6 +51,14 @@ bool readInstitution(ContractValues& v) {
   return true;
 }
 
+// The current child's contract number and enrolment date: the record is neither moved nor locked.
+void readCard(ContractValues& v) {
+  if (const xbase::WorkArea* karton = xbase::workspace().area("KARTON")) {
+    v.xUGOVOR = fromCp1250(karton->getText("UGOVOR"));
+    v.xDAT_UPIS = karton->getDate("DAT_UPIS");
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<rtf::RICHTEXT> SETUP_RTF(const QString& path) {
@@ -95,6 +103,18 @@ bool MAKE_RTF(const QString& path, const ContractValues& values) {
   return false;
 }
 
+bool MAKE_RTF(const QString& path) {
+  xbase::SelectGuard back;
+  ContractValues v;
+  v.RTF_fajl = path;
+  readCard(v);
+  if (!readInstitution(v)) {
+    S_NET(QStringLiteral("SISTEM"));
+    return false;
+  }
+  return MAKE_RTF(path, v);
+}
+
 void RTF___START(const QString& path) {
   xbase::SelectGuard back;
   ContractValues v;
@@ -108,10 +128,7 @@ void RTF___START(const QString& path) {
   }
   v.RTF_program = v.WORDPROCESOR;
 
-  if (const xbase::WorkArea* karton = xbase::workspace().area("KARTON")) {
-    v.xUGOVOR = fromCp1250(karton->getText("UGOVOR"));
-    v.xDAT_UPIS = karton->getDate("DAT_UPIS");
-  }
+  readCard(v);
   if (!readInstitution(v)) {
     S_NET(QStringLiteral("SISTEM"));
     return;

@@ -40,6 +40,10 @@ void RTF___START(const QString& path = {});
 // the error box "Nije Formiran RTF dokument" after which no file of this run is left). True
 // when the document was written whole.
 bool MAKE_RTF(const QString& path, const ContractValues& values);
+// The same for a caller by name: the register's current child and the company record, read as
+// the contract run reads them. When SISTEM is held exclusively elsewhere, the table busy notice
+// "SISTEM" is shown and false returned.
+bool MAKE_RTF(const QString& path);
 
 // The writer on a new file at path with the contract's fonts, sizes and page (A4, margins 1.75
 // inch left and right and 1 inch top and bottom, tabs every half inch). Returned also when its

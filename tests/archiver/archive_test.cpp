@@ -10,6 +10,7 @@
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/sysio.h"
+#include "platform/xbase/tableops.h"
 #include "support/process.h"
 #include "support/store_builder.h"
 #include "support/tempdir.h"
@@ -49,7 +50,7 @@ class DataRoot : public ::testing::Test {
     test::appendNotesRow(*ws.use("DOSIJE", xbase::OpenMode::Exclusive), test::childCode(1), "beleška");
     ws.closeAll();
     for (const char* name : {"TMP_T_host_1_1.DBF", "STARO.bak", "KARTON.DBF.bak.tmp", "F_VEZA.NTX.42.tmp",
-                             "X.tmp", "KELVANOR.INI.tmp77", kYearTransferSetMarker})
+                             "X.tmp", "KELVANOR.INI.tmp77"})
       test::writeBytes(year2026() + "/" + name, "ostaje van arhive");
     QDir().mkpath(QString::fromStdString(out()));
   }
@@ -69,7 +70,8 @@ class DataRoot : public ::testing::Test {
 
 TEST(ArchiveNames, LeftOutFilesAndTheName) {
   for (const char* name : {"TMP_X_h_1_2.NTX", "tmp_x.dbf", "KARTON.DBF.bak", "FINANS.DBF.bak.tmp",
-                           "F_VEZA.NTX.123.tmp", "A.tmp", "KIRAV.INI.tmp123", kYearTransferSetMarker})
+                           "F_VEZA.NTX.123.tmp", "A.tmp", "KIRAV.INI.tmp123", xbase::kSetMarker,
+                           xbase::kSetJournal, "KARTON.DBF.new"})
     EXPECT_TRUE(leftOut(name)) << name;
   for (const char* name : {"KARTON.DBF", "DOSIJE.DBT", "F_VEZA.NTX", "KELVANOR.INI", "TMPX.DBF"})
     EXPECT_FALSE(leftOut(name)) << name;

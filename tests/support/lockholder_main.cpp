@@ -16,6 +16,9 @@
 //                                         milliseconds adds keys "W000001", "W000002" ... with
 //                                         record numbers 1, 2 ...; says "added <count> <longest
 //                                         addition in microseconds>")
+//   kirav_lockholder replaceset FROM TO TABLE[:INDEX=KEY..]..  (the tables of folder FROM held
+//                                         shared, those of TO that exist exclusively; says
+//                                         "ready", replaces the set, says "replaced")
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <exception>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/filelock.h"
 #include "platform/xbase/tableops.h"
@@ -94,6 +98,35 @@ int run(int argc, char** argv) {
     }
     reply = "added " + std::to_string(count) + " " +
             std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
+  } else if (cmd == "replaceset") {
+    if (argc < 5) return say("error: usage", 2);
+    const std::string to = argv[3];
+    std::vector<SetMember> set;
+    for (int i = 4; i < argc; ++i) {
+      std::string spec = argv[i];
+      SetMember m;
+      size_t colon = spec.find(':');
+      const std::string name = spec.substr(0, colon);
+      while (colon != std::string::npos) {
+        const size_t next = spec.find(':', colon + 1);
+        const std::string idx = spec.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+        const size_t eq = idx.find('=');
+        m.indexes.emplace_back(to + "/" + idx.substr(0, eq) + ".NTX", idx.substr(eq + 1));
+        colon = next;
+      }
+      m.source = ws.use(file + "/" + name, OpenMode::Shared, "S" + std::to_string(i));
+      if (!m.source) return say("busy", 1);
+      m.target = to + "/" + name;
+      m.alias = "T" + std::to_string(i);
+      if (access(m.target.c_str(), F_OK) == 0) {
+        m.held = ws.use(m.target, OpenMode::Exclusive, m.alias);
+        if (!m.held) return say("busy", 1);
+      }
+      set.push_back(std::move(m));
+    }
+    say("ready", 0);
+    replaceSet(set, ws);
+    reply = "replaced";
   } else if (cmd == "pack") {
     WorkArea* area = ws.use(file, OpenMode::Exclusive);
     if (!area) return say("busy", 1);

@@ -122,8 +122,8 @@ RunResult python(const std::string& script, const std::vector<std::string>& args
   return run(argv);
 }
 
-LockHolder::LockHolder(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {binDir() + "/kirav_lockholder"};
+LockHolder::LockHolder(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {binDir() + "/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
   Spawned s = spawn(argv, false);
   pid_ = s.pid;

@@ -41,7 +41,9 @@ class ScopedPath {
 // build/bin/kirav_lockholder with the given command, running until release() or destruction.
 class LockHolder {
  public:
-  explicit LockHolder(const std::vector<std::string>& args);
+  explicit LockHolder(const std::vector<std::string>& args) : LockHolder("kirav_lockholder", args) {}
+  // Another helper program of build/bin that answers the same way (kirav_admin_step).
+  LockHolder(const std::string& program, const std::vector<std::string>& args);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;

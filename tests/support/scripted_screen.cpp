@@ -44,6 +44,10 @@ ScriptedScreen& ScriptedScreen::yes() {
   script_.push_back({Kind::Yes, {}, {}, {}});
   return *this;
 }
+ScriptedScreen& ScriptedScreen::yes(std::function<void()> action) {
+  script_.push_back({Kind::Yes, {}, {}, {}, std::move(action)});
+  return *this;
+}
 ScriptedScreen& ScriptedScreen::no() {
   script_.push_back({Kind::No, {}, {}, {}});
   return *this;
@@ -118,6 +122,7 @@ bool ScriptedScreen::question(const QString& text, const QString& title) {
   record(QStringLiteral("question"), text, title);
   Answer a;
   if (!take(QStringLiteral("question"), {Kind::Yes, Kind::No, Kind::Cancel}, &a)) return false;
+  if (a.action) a.action();
   return a.kind == Kind::Yes;
 }
 

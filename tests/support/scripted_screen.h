@@ -48,6 +48,8 @@ class ScriptedScreen : public screen::Screen {
   ScriptedScreen& operator=(const ScriptedScreen&) = delete;
 
   ScriptedScreen& yes();
+  // Yes, after running action while the question waits (another workstation's try, say).
+  ScriptedScreen& yes(std::function<void()> action);
   ScriptedScreen& no();
   ScriptedScreen& enter(const QStringList& values);
   ScriptedScreen& enter(const QString& value) { return enter(QStringList{value}); }
@@ -89,6 +91,7 @@ class ScriptedScreen : public screen::Screen {
     QStringList values;
     screen::PrintChoice choice = screen::PrintChoice::Close;
     Driver driver;
+    std::function<void()> action = {};
   };
   // Takes the next answer if it is one of `fits`; else records a failure and returns false.
   bool take(const QString& what, std::initializer_list<Kind> fits, Answer* out);

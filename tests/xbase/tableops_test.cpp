@@ -323,5 +323,194 @@ TEST(TableOps, APackKilledAtAnyPointLeavesTheTableWholeAndIndexesMatchingOrMissi
   std::printf("killed packs: %d old, %d new, %d with an index\n", oldSeen, newSeen, indexSeen);
 }
 
+// Files a set replacement leaves only while it runs (or after a crash, until the next open).
+std::vector<std::string> leftovers(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name == kSetJournal || name == kSetMarker || name.find(".bak") != std::string::npos ||
+        name.find(".new") != std::string::npos)
+      out.push_back(name);
+  }
+  return out;
+}
+
+// A set of three: T (with memo) and U exist in "next", V does not; T and V have an index.
+struct SetFixture {
+  TempDir dir;
+  std::string next = dir.file("next");
+  std::string oldT, oldTm, oldU, newT, newTm, newU, newV;
+  SetFixture() {
+    sys::mkdir(next);
+    makeTable(dir.file("T.DBF"), 40, true);
+    makeTable(dir.file("U.DBF"), 25, false);
+    makeTable(dir.file("V.DBF"), 12, false);
+    makeTable(next + "/T.DBF", 3, true);
+    makeTable(next + "/U.DBF", 5, false);
+    test::writeBytes(next + "/T_K.NTX", "an older index");
+    oldT = test::readBytes(next + "/T.DBF");
+    oldTm = test::readBytes(next + "/T.DBT");
+    oldU = test::readBytes(next + "/U.DBF");
+    newT = test::readBytes(dir.file("T.DBF"));
+    newTm = test::readBytes(dir.file("T.DBT"));
+    newU = test::readBytes(dir.file("U.DBF"));
+    newV = test::readBytes(dir.file("V.DBF"));
+  }
+  // Holds the sources and the existing targets in ws and replaces the set.
+  std::vector<SetMember> replace(Workspace& ws) {
+    std::vector<SetMember> set;
+    for (const char* name : {"T", "U", "V"}) {
+      SetMember m;
+      m.source = ws.use(dir.file(std::string(name) + ".DBF"), OpenMode::Shared, std::string("S") + name);
+      m.target = next + "/" + name + ".DBF";
+      m.alias = std::string("N") + name;
+      if (sys::exists(m.target)) m.held = ws.use(m.target, OpenMode::Exclusive, m.alias);
+      if (*name != 'U') m.indexes.emplace_back(next + "/" + name + "_K.NTX", "K");
+      set.push_back(m);
+    }
+    replaceSet(set, ws);
+    return set;
+  }
+  void expectOld() {
+    EXPECT_EQ(test::readBytes(next + "/T.DBF"), oldT);
+    EXPECT_EQ(test::readBytes(next + "/T.DBT"), oldTm);
+    EXPECT_EQ(test::readBytes(next + "/U.DBF"), oldU);
+    EXPECT_FALSE(sys::exists(next + "/V.DBF"));
+    // A failure before the first change leaves the index file; after it, none is left.
+    if (sys::exists(next + "/T_K.NTX")) EXPECT_EQ(test::readBytes(next + "/T_K.NTX"), "an older index");
+    EXPECT_FALSE(sys::exists(next + "/V_K.NTX"));
+  }
+  void expectNew() {
+    EXPECT_EQ(test::readBytes(next + "/T.DBF"), newT);
+    EXPECT_EQ(test::readBytes(next + "/T.DBT"), newTm);
+    EXPECT_EQ(test::readBytes(next + "/U.DBF"), newU);
+    EXPECT_EQ(test::readBytes(next + "/V.DBF"), newV);
+  }
+  void putOldBack() {
+    test::writeBytes(next + "/T.DBF", oldT);
+    test::writeBytes(next + "/T.DBT", oldTm);
+    test::writeBytes(next + "/U.DBF", oldU);
+    (void)sys::unlink(next + "/V.DBF");
+    (void)sys::unlink(next + "/V_K.NTX");
+    test::writeBytes(next + "/T_K.NTX", "an older index");
+  }
+};
+
+TEST(SetReplacement, ReplacesEveryTableOfTheSetAndBuildsItsIndexesThroughTheHeldAreas) {
+  SetFixture f;
+  Workspace ws;
+  std::vector<SetMember> set = f.replace(ws);
+  // The held areas stay open on the new content, the new table's area too, indexes open.
+  ASSERT_NE(set[2].held, nullptr);
+  EXPECT_EQ(set[2].held->alias(), "NV");
+  EXPECT_EQ(set[0].held->lastRec(), 40u);
+  EXPECT_EQ(set[0].held->getMemo("NOTES"), "");
+  set[0].held->setOrder(0);
+  set[0].held->goTo(3);
+  EXPECT_EQ(set[0].held->getMemo("NOTES"), "memo 3");
+  expectIndexMatches(*set[0].held, 1);
+  expectIndexMatches(*set[2].held, 1);
+  EXPECT_EQ(set[1].held->orderCount(), 0);
+  ws.closeAll();
+  f.expectNew();
+  EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
+}
+
+TEST(SetReplacement, AFailureAtAnyStepPutsEveryTableOfTheSetBack) {
+  SetFixture f;
+  int failures = 0;
+  for (faults::Op op : {faults::Op::Open, faults::Op::Read, faults::Op::Write, faults::Op::Truncate,
+                        faults::Op::Sync, faults::Op::Rename, faults::Op::Unlink}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " skip " + std::to_string(skip));
+      bool failed = false;
+      {
+        Workspace ws;
+        faults::failOn(op, f.next + "/", EIO, 1, skip);
+        try {
+          f.replace(ws);
+        } catch (const Error&) {
+          failed = true;
+        }
+        faults::clear();
+      }
+      {
+        Workspace check;  // an open settles whatever is left
+        ASSERT_NE(check.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+      }
+      EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
+      if (!failed) {
+        f.expectNew();
+        break;
+      }
+      ++failures;
+      f.expectOld();
+    }
+    f.putOldBack();
+  }
+  EXPECT_GT(failures, 20);
+}
+
+TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
+  SetFixture f;
+  const std::string t = f.next + "/T.DBF", v = f.next + "/V.DBF";
+  const std::string entries = "T T.DBT\nT T.DBF\nN V.DBF\nI T_K.NTX\nI V_K.NTX\n";
+  // Cut short before the commit point: T's copy goes back, our V goes, the indexes go.
+  auto crashState = [&](const std::string& setFile) {
+    test::writeBytes(t + ".bak", f.oldT);
+    test::writeBytes(f.next + "/T.DBT.bak", f.oldTm);
+    test::writeBytes(t, f.newT);
+    test::writeBytes(f.next + "/T.DBT", f.newTm);
+    test::writeBytes(v + ".new", f.newV);
+    ASSERT_EQ(sys::link(v + ".new", v), 0);
+    test::writeBytes(f.next + "/T_K.NTX", "new index");
+    test::writeBytes(f.next + "/" + setFile, entries);
+  };
+  crashState(kSetJournal);
+  {
+    // While another process holds the journal the set may still be running: busy.
+    test::LockHolder running({"byte", f.next + "/" + kSetJournal, std::to_string(lockoffset::kShare)});
+    ASSERT_TRUE(running.ready());
+    Workspace ws;
+    EXPECT_EQ(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+  }
+  {
+    Workspace ws;
+    ASSERT_NE(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+  }
+  f.expectOld();
+  EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
+
+  // A V that another workstation made under the name is not ours: it stays.
+  crashState(kSetJournal);
+  ASSERT_EQ(sys::unlink(v), 0);
+  test::writeBytes(v, "their table");
+  {
+    Workspace ws;
+    ASSERT_NE(ws.use(t, OpenMode::Shared), nullptr);
+  }
+  EXPECT_EQ(test::readBytes(v), "their table");
+  EXPECT_EQ(test::readBytes(t), f.oldT);
+  ASSERT_EQ(sys::unlink(v), 0);
+
+  // After the commit point the new state stands and only the copies go.
+  crashState(kSetMarker);
+  {
+    Workspace ws;
+    ASSERT_NE(ws.use(t, OpenMode::Shared), nullptr);
+  }
+  EXPECT_EQ(test::readBytes(t), f.newT);
+  EXPECT_EQ(test::readBytes(f.next + "/T.DBT"), f.newTm);
+  EXPECT_EQ(test::readBytes(v), f.newV);
+  EXPECT_EQ(test::readBytes(f.next + "/T_K.NTX"), "new index");
+  EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
+
+  // A journal naming a file outside its folder is refused, nothing is touched.
+  test::writeBytes(f.next + "/" + kSetJournal, "I ../T.DBF\n");
+  Workspace ws;
+  EXPECT_THROW(ws.use(t, OpenMode::Shared), Error);
+  EXPECT_TRUE(sys::exists(f.dir.file("T.DBF")));
+}
+
 }  // namespace
 }  // namespace kirav::xbase

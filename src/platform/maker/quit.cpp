@@ -19,6 +19,11 @@ std::vector<std::function<void()>>& hooks() {
   return list;
 }
 
+std::function<void(int)>& programEnd() {
+  static std::function<void(int)> end;
+  return end;
+}
+
 int gSignalPipe[2] = {-1, -1};
 
 void onSignal(int) {
@@ -50,11 +55,19 @@ void runExitHooks() noexcept {
   }
 }
 
-void QUIT_QUIT() {
+void endOfProgram(int code) {
+  if (programEnd()) {
+    programEnd()(code);
+    return;
+  }
   runExitHooks();
   std::fflush(nullptr);
-  ::_exit(0);
+  ::_exit(code);
 }
+
+void setProgramEnd(std::function<void(int)> end) { programEnd() = std::move(end); }
+
+void QUIT_QUIT() { endOfProgram(0); }
 
 void installEndSignals() {
   if (gSignalPipe[0] >= 0 || ::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -161,6 +161,11 @@ int rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
+int link(const std::string& from, const std::string& to) {
+  if (injected(faults::Op::Rename, from) || injected(faults::Op::Rename, to)) return -1;
+  return ::link(from.c_str(), to.c_str());
+}
+
 int unlink(const std::string& path) {
   if (injected(faults::Op::Unlink, path)) return -1;
   return ::unlink(path.c_str());

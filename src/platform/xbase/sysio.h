@@ -19,6 +19,8 @@ int ftruncate(int fd, off_t size);
 int fsync(int fd);
 int fstatSize(int fd, off_t* size);
 int rename(const std::string& from, const std::string& to);
+// A second name for a file; fails with EEXIST when `to` exists (never replaces). Faults: Rename.
+int link(const std::string& from, const std::string& to);
 int unlink(const std::string& path);
 int mkdir(const std::string& path, mode_t mode = 0775);
 bool exists(const std::string& path);

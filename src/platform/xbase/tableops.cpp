@@ -1,10 +1,13 @@
 #include "platform/xbase/tableops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
+#include <sstream>
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
@@ -79,6 +82,21 @@ void restoreFrom(const std::string& path) {
   erase(path + ".bak");
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Gives a complete new file its final name, only while no file has that name: a table another
+// workstation made meanwhile is never replaced.
+void placeNew(const std::string& tmp, const std::string& to) {
+  if (sys::link(tmp, to) == 0) return;
+  const int err = errno;
+  throw Error(to, "link", err,
+              err == EEXIST ? "Another workstation made the file meanwhile" : "Cannot place the copy");
+}
+
 struct SavedOrders {
   std::vector<std::pair<std::string, std::string>> files;  // path, expression
   int controlling = 0;
@@ -107,9 +125,112 @@ void requireExclusive(WorkArea& area, const char* what) {
   if (!area.exclusive()) throw Error(area.path(), what, 0, "The table is not open exclusively");
 }
 
+// ---- set replacement: the journal's entries, one a line: a kind letter, a blank, a file name
+// in the set's folder. 'T' a file that existed (its recovery copy "<name>.bak"), 'N' a file
+// that did not (written as "<name>.new", then linked to its name), 'I' an index file erased.
+struct SetEntry {
+  char kind;
+  std::string name;
+};
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Folders whose set replacement this process is running: its own opens there must not settle it.
+std::set<std::string>& runningSets() {
+  static std::set<std::string> folders;
+  return folders;
+}
+
+std::string journalText(const std::vector<SetEntry>& entries) {
+  std::string out;
+  for (const SetEntry& e : entries) out += std::string(1, e.kind) + " " + e.name + "\n";
+  return out;
+}
+
+std::vector<SetEntry> readJournal(const std::string& file) {
+  std::string content;
+  if (!sys::readFile(file, &content)) throw Error(file, "read", errno, "Cannot read the set journal");
+  std::vector<SetEntry> out;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    // A name never holds '/': the journal cannot point out of its folder.
+    if (line.size() < 3 || line[1] != ' ' || line.find('/') != std::string::npos ||
+        std::string("TNI").find(line[0]) == std::string::npos)
+      throw Error(file, "read", 0, "The set journal is damaged");
+    out.push_back({line[0], line.substr(2)});
+  }
+  return out;
+}
+
+// Before the commit point: every file back as it was, the set's index files missing.
+void rollBackSet(const std::string& folder, const std::vector<SetEntry>& entries) {
+  for (const SetEntry& e : entries) {
+    const std::string p = folder + "/" + e.name;
+    if (e.kind == 'I') {
+      erase(p);
+    } else if (e.kind == 'T') {
+      if (sys::exists(p + ".bak")) restoreFrom(p);
+      erase(p + ".bak.tmp");
+    } else {
+      // Only our own copy goes: a table another workstation made under the name stays.
+      if (sys::exists(p + ".new")) {
+        if (sameFile(p, p + ".new")) erase(p);
+        erase(p + ".new");
+      }
+    }
+  }
+  syncFolder(folder + "/");
+}
+
+// After the commit point: the new state stands, the copies go.
+void settleCommittedSet(const std::string& folder, const std::vector<SetEntry>& entries) {
+  for (const SetEntry& e : entries) {
+    const std::string p = folder + "/" + e.name;
+    if (e.kind == 'T') {
+      erase(p + ".bak");
+      erase(p + ".bak.tmp");
+    } else if (e.kind == 'N') {
+      erase(p + ".new");
+    }
+  }
+  syncFolder(folder + "/");
+}
+
+// Settles a set replacement of the folder that is no longer running. Busy while its journal is
+// held (the replacement runs, or another workstation settles it).
+LockResult recoverSet(const std::string& folder) {
+  if (runningSets().count(folder)) return LockResult::Ok;
+  const std::string marker = folder + "/" + kSetMarker, journal = folder + "/" + kSetJournal;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const bool committed = sys::exists(marker);
+    if (!committed && !sys::exists(journal)) return LockResult::Ok;
+    const std::string& file = committed ? marker : journal;
+    Fd hold;
+    hold.fd = sys::open(file, O_RDWR);
+    if (hold.fd < 0 && errno == ENOENT) continue;  // renamed or settled meanwhile: look again
+    if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
+    if (hold.fd < 0) throw Error(file, "open", errno, "Cannot open the set journal");
+    if (tryLock(hold.fd, file, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
+    if (!sys::exists(file)) continue;
+    const std::vector<SetEntry> entries = readJournal(file);
+    if (committed)
+      settleCommittedSet(folder, entries);
+    else
+      rollBackSet(folder, entries);
+    erase(file);
+    syncFolder(file);
+    return LockResult::Ok;
+  }
+  return LockResult::Busy;
+}
+
 }  // namespace
 
 LockResult recoverTable(const std::string& path) {
+  if (recoverSet(folderOf(path)) != LockResult::Ok) return LockResult::Busy;
   std::string memo = memoPathFor(path);
   std::string bak = path + ".bak", memoBak = memo + ".bak";
   bool dbfBak = sys::exists(bak);
@@ -406,18 +527,26 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
     // Nothing to keep: index files left without their table would not match the copy; the
     // copy is written aside and renamed into place, the table last.
     for (const std::string& idx : targetIndexes) erase(idx);
-    auto place = [](const std::string& from, const std::string& to) {
-      std::string tmp = to + ".tmp";
-      try {
-        copyBytes(from, tmp, true);
-        if (sys::rename(tmp, to) != 0) throw Error(to, "rename", errno, "Cannot place the copy");
-      } catch (...) {
-        (void)sys::unlink(tmp);
-        throw;
+    // A memo file without its table is left from an interrupted creation: nobody's.
+    if (!srcMemo.empty()) erase(memo);
+    std::string memoTmp = srcMemo.empty() ? std::string() : memo + ".tmp", tmp = target + ".tmp";
+    bool memoPlaced = false;
+    try {
+      if (!srcMemo.empty()) {
+        copyBytes(srcMemo, memoTmp, true);
+        placeNew(memoTmp, memo);
+        memoPlaced = true;
       }
-    };
-    if (!srcMemo.empty()) place(srcMemo, memo);
-    place(source, target);
+      copyBytes(source, tmp, true);
+      placeNew(tmp, target);
+    } catch (...) {
+      if (memoPlaced && sameFile(memo, memoTmp)) (void)sys::unlink(memo);
+      if (!memoTmp.empty()) (void)sys::unlink(memoTmp);
+      (void)sys::unlink(tmp);
+      throw;
+    }
+    if (!memoTmp.empty()) erase(memoTmp);
+    erase(tmp);
     syncFolder(target);
     return LockResult::Ok;
   }
@@ -445,6 +574,148 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
   if (memoThere) (void)sys::unlink(memo + ".bak");
   syncFolder(target);
   return LockResult::Ok;
+}
+
+namespace {
+
+class RunningSet {
+ public:
+  explicit RunningSet(std::string folder) : folder_(std::move(folder)) { runningSets().insert(folder_); }
+  ~RunningSet() { runningSets().erase(folder_); }
+  RunningSet(const RunningSet&) = delete;
+  RunningSet& operator=(const RunningSet&) = delete;
+
+ private:
+  std::string folder_;
+};
+
+std::string sourceMemo(WorkArea& source) {
+  return source.table().hasMemo() ? source.table().memo().path() : std::string();
+}
+
+// Writes the copy of `from` into the set's file `to`: over it in place (kind 'T'), or aside and
+// then under its name (kind 'N').
+void writeSetFile(const std::string& from, const std::string& to, char kind) {
+  if (kind == 'T') {
+    copyBytes(from, to, false);
+  } else {
+    copyBytes(from, to + ".new", true);
+    placeNew(to + ".new", to);
+  }
+}
+
+}  // namespace
+
+void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
+  if (members.empty()) return;
+  const std::string folder = folderOf(members.front().target);
+  std::vector<SetEntry> entries;
+  std::vector<char> tableKind, memoKind;  // per member; memo 0: no memo copied
+  for (SetMember& m : members) {
+    if (folderOf(m.target) != folder) throw Error(m.target, "replace", 0, "The tables of a set lie in one folder");
+    const std::string memo = memoPathFor(m.target);
+    const bool withMemo = !sourceMemo(*m.source).empty();
+    if (m.held) {
+      requireExclusive(*m.held, "replace");
+      if (m.held->table().recordLength() != m.source->table().recordLength() ||
+          m.held->table().fields().size() != m.source->table().fields().size())
+        throw Error(m.target, "replace", 0, "The target table has another structure");
+      m.held->commit();
+    } else if (sys::exists(m.target)) {
+      throw Error(m.target, "replace", EEXIST, "The target table is not held");
+    }
+    m.source->commit();
+    tableKind.push_back(m.held ? 'T' : 'N');
+    memoKind.push_back(!withMemo ? 0 : m.held && sys::exists(memo) ? 'T' : 'N');
+    if (memoKind.back()) entries.push_back({memoKind.back(), baseName(memo)});
+    entries.push_back({tableKind.back(), baseName(m.target)});
+    for (const auto& idx : m.indexes) {
+      if (folderOf(idx.first) != folder) throw Error(idx.first, "replace", 0, "The index lies outside the set's folder");
+      entries.push_back({'I', baseName(idx.first)});
+    }
+  }
+
+  const std::string journal = folder + "/" + kSetJournal, marker = folder + "/" + kSetMarker;
+  RunningSet running(folder);
+  Fd hold;
+  hold.fd = sys::open(journal, O_RDWR | O_CREAT | O_EXCL);
+  if (hold.fd < 0)
+    throw Error(journal, "create", errno,
+                errno == EEXIST ? "Another replacement of the folder runs" : "Cannot make the set journal");
+  try {
+    if (tryLock(hold.fd, journal, true, lockoffset::kShare) != LockResult::Ok)
+      throw Error(journal, "lock", EAGAIN, "The set journal is held by another workstation");
+    const std::string text = journalText(entries);
+    if (sys::pwriteAll(hold.fd, text.data(), text.size(), 0) != 0)
+      throw Error(journal, "write", errno, "Cannot write the set journal");
+    if (sys::fsync(hold.fd) != 0) throw Error(journal, "sync", errno, "Cannot write the set journal to disk");
+    syncFolder(journal);
+  } catch (...) {
+    (void)sys::unlink(journal);
+    throw;
+  }
+
+  std::vector<bool> openedHere(members.size(), false);
+  try {
+    for (const SetEntry& e : entries)
+      if (e.kind == 'I') erase(folder + "/" + e.name);
+    for (const SetEntry& e : entries)
+      if (e.kind == 'T') makeRecoveryCopy(folder + "/" + e.name);
+    for (size_t i = 0; i < members.size(); ++i) {
+      SetMember& m = members[i];
+      if (memoKind[i] == 'N') erase(memoPathFor(m.target));  // a memo file without its table: nobody's
+      if (memoKind[i]) writeSetFile(sourceMemo(*m.source), memoPathFor(m.target), memoKind[i]);
+      writeSetFile(m.source->path(), m.target, tableKind[i]);
+      if (m.held) {
+        m.held->table().reloadHeader();
+      } else {
+        m.held = ws.use(m.target, OpenMode::Exclusive, m.alias);
+        if (!m.held) throw Error(m.target, "open", EAGAIN, "The new table is held by another workstation");
+        openedHere[i] = true;
+      }
+      m.held->goTop();
+      for (const auto& idx : m.indexes) m.held->createIndex(idx.first, idx.second);
+      m.held->goTop();
+    }
+    // The commit point: the complete journal under the marker's name.
+    if (sys::rename(journal, marker) != 0) throw Error(marker, "rename", errno, "Cannot commit the replacement");
+    syncFolder(marker);
+  } catch (...) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      SetMember& m = members[i];
+      if (!m.held) continue;
+      if (openedHere[i]) {
+        ws.closeQuietly(m.held);
+        m.held = nullptr;
+      } else {
+        try {
+          m.held->closeIndexes();
+        } catch (...) {
+          // The index files are erased below all the same.
+        }
+      }
+    }
+    try {
+      rollBackSet(folder, entries);
+      for (SetMember& m : members)
+        if (m.held) {
+          m.held->table().reloadHeader();
+          m.held->goTop();
+        }
+      erase(journal);
+      syncFolder(journal);
+    } catch (...) {
+      // The journal stays: the next open of a table of the folder puts the set back.
+    }
+    throw;
+  }
+  try {
+    settleCommittedSet(folder, entries);
+    erase(marker);
+    syncFolder(marker);
+  } catch (...) {
+    // The new state stands; the next open of a table of the folder erases what is left.
+  }
 }
 
 }  // namespace kirav::xbase

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-table operations: pack, zap, copies, totals, creation from a structure table, and the
-// replacement of a table in another folder by a copy.
+// replacement of a table, or of a set of tables, in another folder by a copy.
 //
 // Whole-file rewrites (pack, zap, replaceByCopy) change the file in place under an exclusive
 // hold, after a recovery copy "<file>.bak" of every file they change has been made (written as
@@ -57,8 +57,36 @@ LockResult createFrom(const std::string& structurePath, const std::string& path)
 LockResult replaceByCopy(const std::string& source, const std::string& target,
                          const std::vector<std::string>& targetIndexes);
 
-// Puts back what recovery copies beside the table hold. Busy when another open holds the
-// table (the rewrite may still be running); Ok when nothing was left or all is restored.
+// The set replacement's files in the target folder. The journal lists the set's files while
+// the replacement runs; renamed to the marker it is the commit point: with the marker the new
+// state stands, without it every file of the set goes back. Both are transient; copies of a
+// data folder (archives) leave them out.
+inline constexpr const char* kSetJournal = "KIRAV_SET.JNL";
+inline constexpr const char* kSetMarker = "KIRAV_SET.OK";
+
+// One table of a set replacement.
+struct SetMember {
+  WorkArea* source = nullptr;  // the table to copy (with its memo file), held by the caller
+  std::string target;          // path of the table to replace, in the set's folder
+  // The target opened exclusively by the caller; nullptr when no table of that name exists,
+  // then it is written under a temporary name, moved to its name only while that name is still
+  // free, and opened exclusively here under `alias` (the caller closes it).
+  WorkArea* held = nullptr;
+  std::string alias;
+  std::vector<std::pair<std::string, std::string>> indexes;  // index path, key expression
+};
+
+// Replaces every target of one folder by a copy of its source, all or nothing: the journal
+// first, then the recovery copies of every held target (the index files of every target
+// erased), the copies, each target's indexes built through its held area, and last the commit
+// point. After a failure before the commit every target is put back (its indexes missing) and
+// the error rethrown naming the file; a crash at any point is settled by the next open of any
+// table of the folder (recoverTable). The held areas stay open, with the new content.
+void replaceSet(std::vector<SetMember>& members, Workspace& ws);
+
+// Puts back what recovery copies beside the table hold, settling first a set replacement of
+// its folder that was cut short. Busy when another open holds the table or the set (the
+// rewrite may still be running); Ok when nothing was left or all is restored.
 LockResult recoverTable(const std::string& path);
 
 }  // namespace kirav::xbase
