@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -49,14 +50,27 @@ Added addedBy(LockHolder& writer) {
   return a;
 }
 
-TEST(ReadRun, WriterElsewhereWaitsNoLongerThanTheHoldDuringSeeks) {
+// An index of n keys "K000001".. open shared here, and another workstation adding keys to it
+// for ms milliseconds.
+class ReadRunBesideWriter : public ::testing::Test {
+ protected:
+  void start(long keys, const char* ms) {
+    n = keys;
+    path = buildIndex(dir, n);
+    x = NtxIndex::open(path, NtxIndex::Mode::Shared);
+    ASSERT_NE(x, nullptr);
+    writer = std::make_unique<LockHolder>(std::vector<std::string>{"keys", path, ms});
+    ASSERT_TRUE(writer->ready()) << writer->reply();
+  }
   TempDir dir;
-  const long n = 20000;
-  std::string path = buildIndex(dir, n);
-  auto x = NtxIndex::open(path, NtxIndex::Mode::Shared);
-  ASSERT_NE(x, nullptr);
-  LockHolder writer({"keys", path, "1200"});
-  ASSERT_TRUE(writer.ready()) << writer.reply();
+  long n = 0;
+  std::string path;
+  std::unique_ptr<NtxIndex> x;
+  std::unique_ptr<LockHolder> writer;
+};
+
+TEST_F(ReadRunBesideWriter, WriterWaitsNoLongerThanTheHoldDuringSeeks) {
+  ASSERT_NO_FATAL_FAILURE(start(20000, "1200"));
   std::mt19937 rng(7);
   long seeks = 0;
   bool sawWriter = false;
@@ -72,7 +86,7 @@ TEST(ReadRun, WriterElsewhereWaitsNoLongerThanTheHoldDuringSeeks) {
       if (++seeks % 1000 == 0 && x->seek("W").found) sawWriter = true;
     }
   }
-  Added a = addedBy(writer);
+  Added a = addedBy(*writer);
   RecordProperty("longest_wait_us", static_cast<int>(a.longestUs));
   EXPECT_GT(a.count, 10);
   EXPECT_GE(a.longestUs, 0);
@@ -84,14 +98,8 @@ TEST(ReadRun, WriterElsewhereWaitsNoLongerThanTheHoldDuringSeeks) {
   EXPECT_EQ(last->key, key('W', a.count));
 }
 
-TEST(ReadRun, LongWalkLetsTheWriterInAndVisitsEveryEntryOnce) {
-  TempDir dir;
-  const long n = 3000;
-  std::string path = buildIndex(dir, n);
-  auto x = NtxIndex::open(path, NtxIndex::Mode::Shared);
-  ASSERT_NE(x, nullptr);
-  LockHolder writer({"keys", path, "300"});
-  ASSERT_TRUE(writer.ready()) << writer.reply();
+TEST_F(ReadRunBesideWriter, LongWalkLetsTheWriterInAndVisitsEveryEntryOnce) {
+  ASSERT_NO_FATAL_FAILURE(start(3000, "300"));
   std::vector<std::string> seen;
   x->walk({}, [&](std::string_view k, uint32_t) {
     seen.emplace_back(k);
@@ -99,7 +107,7 @@ TEST(ReadRun, LongWalkLetsTheWriterInAndVisitsEveryEntryOnce) {
     std::this_thread::sleep_for(std::chrono::microseconds(120));
     return k[0] == 'K';
   });
-  Added a = addedBy(writer);
+  Added a = addedBy(*writer);
   EXPECT_LE(a.longestUs, kLongestWaitUs);
   EXPECT_GT(a.count, 10);
   ASSERT_GE(seen.size(), static_cast<size_t>(n));
