@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -332,23 +333,22 @@ int run(long children, const std::string& dir) {
 
     // ---- seeks of existing codes, in random order, shared as the program opens FINANS: as a
     // batch run does them (one read run), one by one (a lock each), and SQLite's of the same.
-    WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
-    if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+    // Each starts from a fresh open, with nothing of the index in memory yet, as SQLite does.
     std::vector<uint32_t> pick(N);
     for (auto& p : pick) p = static_cast<uint32_t>(rng() % N);
-    uint32_t misses = 0;
-    t = timed([&] {
-      kirav::xbase::IndexReadRun run;
-      for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
-    });
-    if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
-    report("seek_F_VEZA", N, t);
-    t = timed([&] {
-      for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
-    });
-    if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
-    report("seek_F_VEZA_unbatched", N, t);
-    ws.close(&f);
+    for (bool batched : {true, false}) {
+      WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
+      if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+      uint32_t misses = 0;
+      t = timed([&] {
+        std::optional<kirav::xbase::IndexReadRun> run;
+        if (batched) run.emplace();
+        for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
+      });
+      if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
+      report(batched ? "seek_F_VEZA" : "seek_F_VEZA_unbatched", N, t);
+      ws.close(&f);
+    }
     if (s >= 0) {
       out = std::fopen(keys.c_str(), "w");
       for (uint32_t p : pick) std::fprintf(out, "%s\n", codes[p].c_str());

@@ -60,7 +60,7 @@ struct NtxLayout {
 // and written to a temporary file (a sorted run), and the sorted walk merges the runs.
 class NtxKeys {
  public:
-  static constexpr size_t kMemoryCeiling = size_t{64} << 20;
+  static constexpr size_t kMemoryCeiling = size_t{96} << 20;
   explicit NtxKeys(size_t keyLength, size_t memoryCeiling = kMemoryCeiling);
   ~NtxKeys();
   NtxKeys(const NtxKeys&) = delete;
