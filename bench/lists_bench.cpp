@@ -88,9 +88,9 @@ bool benchLists(const std::string& dir) {
       ok = false;
       return;
     }
-    const auto groups = charges::totalByGroup(*k, *f);
+    const charges::ChildRows children = charges::firstRowsByChild(*f);
     common::ReportFile report(out, 8);
-    charges::writeGroupSummary(groups, firm, report);
+    charges::writeGroupSummary(charges::readGroupCards(*k, children), firm, report);
     ok = report.end() && ok;
   });
 

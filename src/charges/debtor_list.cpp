@@ -33,7 +33,11 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() { sys::unlink(path_); }
+  ~TemporaryFile() { erase(); }
+  void erase() {
+    if (!path_.empty()) sys::unlink(path_);
+    path_.clear();
+  }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -141,6 +145,8 @@ bool LISTA_DUZNIKA() {
   }
   karton.close();
   finans.close();
+  // Gone before the list is offered: the print choice may stay open for long.
+  erase.erase();
   if (report.end())
     common::offerReport(file, QStringLiteral("LISTA DUŽNIKA"), common::ReportViewer::no2(73));
   return true;

@@ -1,6 +1,6 @@
 #include "charges/group_summary.h"
 
-#include <unordered_map>
+#include <optional>
 
 #include "charges/list_lines.h"
 #include "common/report_offer.h"
@@ -40,8 +40,9 @@ void ZAD_NASLOV(common::ReportFile& report, const FirmLines& firm, int i) {
   report.line(kRule);
 }
 
-void ZAD_GRUPA(common::ReportFile& report, const GroupSums& g, const MonthSums& sums) {
-  report.line(column(VRSTA(g.VRSTA), 10) + u' ' + column(fromCp1250(g.GRUPA), 5) + u' ' +
+void ZAD_GRUPA(common::ReportFile& report, const std::string& vrsta, const std::string& grupa,
+               const MonthSums& sums) {
+  report.line(column(VRSTA(vrsta), 10) + u' ' + column(fromCp1250(grupa), 5) + u' ' +
               amounts(sums) + u' ');
 }
 
@@ -53,66 +54,64 @@ void ZAD_KRAJ(common::ReportFile& report, const QString& caption, const MonthSum
   report.line(QStringLiteral(" "));
 }
 
-// A child's rows, month by month: the first one met in record order counts.
-struct ChildMonths {
-  std::array<bool, kMonths> seen{};
-  std::array<MonthSums, kMonths> sums{};
-};
-
 }  // namespace
 
-std::vector<GroupSums> totalByGroup(WorkArea& karton, WorkArea& finans,
-                                    const std::function<void()>& step) {
-  std::vector<GroupSums> groups;
-  // Each card: its group and its child's slot (two cards with one code share it).
-  std::vector<std::pair<uint32_t, uint32_t>> cards;
-  std::unordered_map<std::string, uint32_t> slotOf;
-  {
-    xbase::IndexReadRun run;  // the steps in group order, not the row walk below
-    for (karton.goTop(); !karton.eof(); karton.skip()) {
-      std::string vrsta = karton.getText("VRSTA"), grupa = karton.getText("GRUPA");
-      if (groups.empty() || groups.back().VRSTA != vrsta || groups.back().GRUPA != grupa)
-        groups.push_back({std::move(vrsta), std::move(grupa), {}});
-      const auto slot = slotOf.try_emplace(karton.getText("SIFRA"), slotOf.size()).first->second;
-      cards.emplace_back(static_cast<uint32_t>(groups.size() - 1), slot);
-      if (step) step();
-    }
-  }
-
-  std::vector<ChildMonths> children(slotOf.size());
+ChildRows firstRowsByChild(WorkArea& finans) {
+  ChildRows children;
   const int veza = finans.fieldIndex("VEZA"), mesec = finans.fieldIndex("MESEC"),
             zaduzenje = finans.fieldIndex("ZADUZENJE"), uplata = finans.fieldIndex("UPLATA");
   finans.setOrder(0);
   for (finans.goTop(); !finans.eof(); finans.skip()) {
     const int64_t m = finans.getNumber(mesec);
     if (m < 0 || m >= kMonths) continue;
-    const auto child = slotOf.find(finans.getText(veza));
-    if (child == slotOf.end()) continue;  // a row without a card counts nowhere
-    ChildMonths& c = children[child->second];
+    ChildMonths& c = children[finans.getText(veza)];
     if (c.seen[m]) continue;
     c.seen[m] = true;
     c.sums[m] = {finans.getNumber(zaduzenje), finans.getNumber(uplata)};
   }
-
-  for (const auto& [group, slot] : cards) {
-    for (int m = 0; m < kMonths; ++m) {
-      groups[group].months[m].ZADUZENJE += children[slot].sums[m].ZADUZENJE;
-      groups[group].months[m].UPLATA += children[slot].sums[m].UPLATA;
-    }
-  }
-  return groups;
+  return children;
 }
 
-void writeGroupSummary(const std::vector<GroupSums>& groups, const FirmLines& firm,
-                       common::ReportFile& report) {
+GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
+  GroupCards out;
+  out.total = karton.lastRec();
+  const int vrstaField = karton.fieldIndex("VRSTA"), grupaField = karton.fieldIndex("GRUPA"),
+            sifraField = karton.fieldIndex("SIFRA");
+  xbase::IndexReadRun run;  // the steps in group order
+  for (karton.goTop(); !karton.eof(); karton.skip()) {
+    // A group is one type's group: "01" of "J" and "01" of "O" are two.
+    std::string vrsta = karton.getText(vrstaField), grupa = karton.getText(grupaField);
+    if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
+      out.groups.push_back({std::move(vrsta), std::move(grupa)});
+    // Rows whose child has no card are never looked up, so they count nowhere.
+    const auto child = rows.find(karton.getText(sifraField));
+    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1),
+                         child == rows.end() ? nullptr : &child->second});
+  }
+  return out;
+}
+
+void writeGroupSummary(const GroupCards& cards, const FirmLines& firm, common::ReportFile& report,
+                       bool progress) {
   MonthSums all;
   for (int i = 0; i < kMonths; ++i) {
     ZAD_NASLOV(report, firm, i);
+    std::optional<CardProgress> bar;
+    if (progress) bar.emplace(cards.total);
     MonthSums month;
-    for (const GroupSums& g : groups) {
-      ZAD_GRUPA(report, g, g.months[i]);
-      month.ZADUZENJE += g.months[i].ZADUZENJE;
-      month.UPLATA += g.months[i].UPLATA;
+    for (size_t c = 0; c < cards.cards.size();) {
+      const uint32_t g = cards.cards[c].group;
+      MonthSums group;
+      for (; c < cards.cards.size() && cards.cards[c].group == g; ++c) {
+        if (const ChildMonths* rows = cards.cards[c].rows) {
+          group.ZADUZENJE += rows->sums[i].ZADUZENJE;
+          group.UPLATA += rows->sums[i].UPLATA;
+        }
+        if (bar) bar->step();
+      }
+      ZAD_GRUPA(report, cards.groups[g].VRSTA, cards.groups[g].GRUPA, group);
+      month.ZADUZENJE += group.ZADUZENJE;
+      month.UPLATA += group.UPLATA;
     }
     ZAD_KRAJ(report, QStringLiteral("Ukupno:"), month);
     all.ZADUZENJE += month.ZADUZENJE;
@@ -141,16 +140,13 @@ bool LISTA_ZADUZENJA_UPLATA_PO_GRUPAMA() {
     S_NET();
     return false;
   }
-  std::vector<GroupSums> groups;
-  {
-    CardProgress progress(karton->lastRec());
-    groups = totalByGroup(*karton, *finans, [&] { progress.step(); });
-  }
+  const ChildRows rows = firstRowsByChild(*finans);
+  const GroupCards cards = readGroupCards(*karton, rows);
   karton.close();
   finans.close();
   const std::string file = CTXT().toStdString();
   common::ReportFile report(file, 8);
-  writeGroupSummary(groups, firm, report);
+  writeGroupSummary(cards, firm, report, true);
   if (report.end()) common::offerReport(file, QStringLiteral("LISTA"), common::ReportViewer::no2(78));
   return true;
 }

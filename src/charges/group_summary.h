@@ -5,8 +5,9 @@
 // exist (it is not rebuilt here); the list changes no record.
 #include <QString>
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "charges/list_lines.h"
@@ -18,20 +19,40 @@ namespace kirav::charges {
 
 inline constexpr int kMonths = 13;  // 0 (the carried balance) to 12
 
-struct GroupSums {
-  std::string VRSTA, GRUPA;  // as stored
-  std::array<MonthSums, kMonths> months{};
+// A child's rows month by month: the first one met in record order counts.
+struct ChildMonths {
+  std::array<bool, kMonths> seen{};
+  std::array<MonthSums, kMonths> sums{};
 };
+// By child code (VEZA as stored).
+using ChildRows = std::unordered_map<std::string, ChildMonths>;
 
-// The groups in the controlling order of `karton` (K_GRUPA: a new group where the type or the
-// group changes), each with its children's rows of `finans` summed by month. One walk of the
-// cards, then one pass over the rows in record order. `step` runs after each card.
-std::vector<GroupSums> totalByGroup(xbase::WorkArea& karton, xbase::WorkArea& finans,
-                                    const std::function<void()>& step = {});
+// One pass over every row of `finans` in record order, keeping each child's lowest-numbered
+// row of each month 0 to 12.
+ChildRows firstRowsByChild(xbase::WorkArea& finans);
 
-// The list's lines; the date and time of each month's heading come from the platform clock.
-void writeGroupSummary(const std::vector<GroupSums>& groups, const FirmLines& firm,
-                       common::ReportFile& report);
+// The cards of `karton` in its controlling order (K_GRUPA: a new group where the type or the
+// group changes), read in one walk: the groups in order and, per card, its group and its
+// child's rows (none for a child without rows), which point into `rows`: keep it meanwhile.
+struct GroupCards {
+  struct Group {
+    std::string VRSTA, GRUPA;  // as stored
+  };
+  struct Card {
+    uint32_t group;
+    const ChildMonths* rows;
+  };
+  std::vector<Group> groups;
+  std::vector<Card> cards;
+  long long total = 0;  // the record count of KARTON, the progress bar's total
+};
+GroupCards readGroupCards(xbase::WorkArea& karton, const ChildRows& rows);
+
+// The list's lines. For each month: its heading (date and time from the platform clock), a walk
+// of the cards in K_GRUPA order with a row per group, and the month's totals; then the grand
+// total. With `progress` the progress bar runs over the cards once per month.
+void writeGroupSummary(const GroupCards& cards, const FirmLines& firm, common::ReportFile& report,
+                       bool progress = false);
 
 // The menu's " ~2. Zaduženja i Uplate po vrstama i grupama": false when SISTEM, FINANS or
 // KARTON could not be opened shared (the busy notice has been shown, no file written).

@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the summary lists share: their amount column ("9,999,999,999.99", 16
-// characters), rule lines of dashes, columns padded or cut to their width, and the progress
-// bar over the cards, the institution's lines.
+// characters), rule lines of dashes, columns padded or cut to their width, the institution's
+// lines and the progress bar over the cards.
 #include <QString>
 
 #include "platform/maker/boxes.h"
@@ -14,8 +14,6 @@ inline QString dashes(int n) { return QString(n, u'-'); }
 // The text padded with blanks, or cut, to exactly `width` characters.
 inline QString column(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
 
-// The progress bar for the guard's life; each step shows "<total>|<done>". Closed on every
-// way out, a failure included.
 // The institution's lines as stored (FIRMA1, FIRMA2, MESTO of SISTEM's first record).
 struct FirmLines {
   QString FIR_1, FIR_2, MES_1;
@@ -24,6 +22,8 @@ struct FirmLines {
 // SISTEM is busy. The current area is current again afterwards.
 bool readFirmLines(FirmLines* firm);
 
+// The progress bar for the guard's life; each step shows "<total>|<done>". Closed on every
+// way out, a failure included.
 class CardProgress {
  public:
   explicit CardProgress(long long total) : total_(QString::number(total)) { PROGRES1(total); }

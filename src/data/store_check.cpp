@@ -83,7 +83,10 @@ void SISTEM(xbase::Workspace& ws) {
       C__GRESKA(errorText(e), QStringLiteral("STOP"));
     }
   }
-  if (!ws.folder().empty()) files::removeStaleTemporaryTables(QString::fromStdString(ws.folder()));
+  if (!ws.folder().empty()) {
+    files::removeStaleTemporaryTables(QString::fromStdString(ws.folder()));
+    xbase::eraseAbandonedBuilds(ws.folder());
+  }
   for (StoreTable t : {StoreTable::KARTON, StoreTable::FINANS}) {
     for (const IndexDef& idx : storeTable(t).indexes) {
       if (!fileExists(ws, idx.name + ".NTX")) {

@@ -1,6 +1,7 @@
 // The monthly charge run: the rows it writes, its report, its questions and refusals, and what
 // a refused password, a busy table or a failing write leaves.
 #include "charges/charge_run.h"
+#include "charges/charge_withdraw.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,62 @@ TEST(ChargeRun, RefusedEntries) {
   EXPECT_EQ(screen.kinds(), "entry refused entry");
   EXPECT_EQ(screen.callsOf("refused")[0].text, "Najviše 2 decimala");
   EXPECT_EQ(store.finans(kRowFields), before);
+}
+
+// Deletion marks are never hidden: a marked card is charged, a marked row is found and written
+// and keeps its mark. The area that was current is current again.
+TEST(ChargeRun, MarkedCardsAndRowsAndTheCurrentArea) {
+  std::vector<test::Kid> kids = {{.name = QStringLiteral("ANA")},
+                                 {.name = QStringLiteral("BOJAN"), .procenat = 50, .rows = test::blankAccount()}};
+  kids[1].rows[3].deleted = true;
+  ChargeStore store(kids);
+  {
+    xbase::Workspace ws;
+    ws.setFolder(store.folder());
+    xbase::WorkArea* k = ws.use("KARTON", xbase::OpenMode::Exclusive);
+    k->goTo(1);
+    ASSERT_TRUE(k->deleteRecord());
+    k->commit();
+  }
+  const auto cards = store.karton({"IME"});
+  xbase::Workspace& ws = xbase::workspace();
+  ASSERT_NE(ws.use("KARTON", xbase::OpenMode::Shared, "LISTA"), nullptr);
+  const int lista = ws.currentNumber();
+  test::TempDir dir;
+  common::ReportFile report(dir.file("r.txt"), 0);
+  ChargeRunCounts counts;
+  ASSERT_EQ(chargeRun(ws, {"JASLICE", 3, 50000, *Date::fromYmd(2026, 3, 15)}, report, {}, &counts),
+            Outcome::Done);
+  EXPECT_EQ(ws.currentNumber(), lista);
+  EXPECT_EQ(ws.current()->alias(), "LISTA");
+  ws.closeAll();
+  EXPECT_EQ(counts.charged, 2);
+  const auto rows = store.finans({"VEZA", "MESEC", "ZADUZENJE", "DAT_ZADUZE"});
+  EXPECT_EQ(rows[3], ChargeStore::code(0) + "|3|500.00|20260315");
+  EXPECT_EQ(rows[13 + 3], "*" + ChargeStore::code(1) + "|3|250.00|20260315");
+  EXPECT_EQ(store.karton({"IME"}), cards);  // the card keeps its mark
+  EXPECT_EQ(cards[0], "*ANA");
+}
+
+// "Vidi" shows the reports of the run and of the withdrawal 73 characters wide.
+TEST(ChargeRun, ReportsOfRunAndWithdrawalAre73Wide) {
+  ChargeStore store(test::family());
+  ASSERT_NE(test::no2Width(73), test::no2Width(90));
+  int run = 0, withdrawal = 0;
+  {
+    ScriptedScreen screen;
+    answers(screen, "3", "500.00", "15.03.2026").password(kChargePassword);
+    screen.choose(PrintChoice::View).drive(test::readViewerWidth(&run)).choose(PrintChoice::Close);
+    EXPECT_TRUE(ZADUZENJE_UPISI("OBDANISTE"));
+  }
+  {
+    ScriptedScreen screen;
+    screen.enter("3").yes().password(kChargePassword);
+    screen.choose(PrintChoice::View).drive(test::readViewerWidth(&withdrawal)).choose(PrintChoice::Close);
+    EXPECT_TRUE(ZADUZENJE_BRISI("OBDANISTE"));
+  }
+  EXPECT_EQ(run, test::no2Width(73));
+  EXPECT_EQ(withdrawal, test::no2Width(73));
 }
 
 TEST(ChargeRun, SameMonthTwiceGivesTheSameRows) {

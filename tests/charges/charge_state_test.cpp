@@ -6,6 +6,7 @@
 
 #include "charge_store.h"
 #include "data/store_tables.h"
+#include "platform/text/cp1250.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/workarea.h"
 #include "support/process.h"
@@ -127,6 +128,37 @@ TEST(ChargeState, EmptyRegister) {
             std::string::npos);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4 + 13 * 9 + 6);
   test::expectLeftClean(store);
+}
+
+// A block is a run of cards with one VRSTA: a card whose VRSTA is "*" (it sorts before the
+// letters) heads its own block with an empty name in every month, never with the name of the
+// month before's last block.
+TEST(ChargeState, StarTypeHeadsItsOwnBlock) {
+  ChargeStore store({{.name = QStringLiteral("ANA"), .vrsta = "*"}, {.name = QStringLiteral("BOJAN")}});
+  test::TempDir dir;
+  common::ReportFile report(dir.file("r.txt"), 0);
+  ASSERT_EQ(chargeState(xbase::workspace(), report, {}), Outcome::Done);
+  ASSERT_TRUE(report.end());
+  QStringList lines = fromCp1250(test::readBytes(dir.file("r.txt"))).split(QStringLiteral("\r\n"));
+  lines.removeFirst();
+  ASSERT_EQ(lines.size(), 4 + 13 * 21 + 6);
+  for (int m = 0; m <= 12; ++m) {
+    SCOPED_TRACE(m);
+    const int block = 4 + m * 21 + 3;
+    EXPECT_EQ(lines[block + 1], "    1");
+    EXPECT_EQ(lines[block + 7], "  JASLICE  1");
+  }
+}
+
+// "Vidi" shows the report 90 characters wide.
+TEST(ChargeState, ReportIs90Wide) {
+  ChargeStore store(register5());
+  ASSERT_NE(test::no2Width(90), test::no2Width(73));
+  int width = 0;
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::View).drive(test::readViewerWidth(&width)).choose(PrintChoice::Close);
+  EXPECT_TRUE(STANJE_ZADUZENJA_PO_VRSTA_MESEC());
+  EXPECT_EQ(width, test::no2Width(90));
 }
 
 // KARTON busy: nothing changed. FINANS busy: K_GRUPA rebuilt, nothing else.

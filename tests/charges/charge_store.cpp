@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include "platform/files/location.h"
 #include "platform/files/passwords.h"
 #include "platform/files/tempfolder.h"
+#include "platform/print/viewer.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/workarea.h"
@@ -168,6 +173,23 @@ QStringList newReport(const std::vector<std::string>& before, const std::vector<
 }  // namespace kirav::test
 
 namespace kirav::test {
+
+ScriptedScreen::Driver readViewerWidth(int* width) {
+  return [width](QDialog& dialog) {
+    *width = dialog.findChild<QPlainTextEdit*>(QStringLiteral("text"))->minimumWidth();
+    dialog.findChild<QPushButton*>(QStringLiteral("izlaz"))->click();
+  };
+}
+
+int no2Width(int columns) {
+  TempDir dir;
+  writeBytes(dir.file("v.txt"), "\r\nA");
+  int width = 0;
+  ScriptedScreen screen;
+  screen.drive(readViewerWidth(&width));
+  print::NO2(dir.file("v.txt"), columns);
+  return width;
+}
 
 std::vector<std::string> changed(std::vector<std::string> rows, int64_t m,
                                  const std::map<int, std::string>& values) {

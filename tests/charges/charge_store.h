@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_screen.h"
 #include "support/tempdir.h"
 
 namespace kirav::test {
@@ -83,6 +84,15 @@ std::vector<std::string> reportFiles();
 // The one report file that is in `after` and not in `before` ("" and a test failure otherwise),
 // as the lines between its CR LF, decoded from CP1250.
 QStringList newReport(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+}  // namespace kirav::test
+
+namespace kirav::test {
+
+// A driver that reads the width of the report viewer's text area and closes the viewer.
+ScriptedScreen::Driver readViewerWidth(int* width);
+// The width of that text area when NO2 shows a file `columns` characters wide.
+int no2Width(int columns);
 
 }  // namespace kirav::test
 

@@ -35,6 +35,32 @@ int marked(const std::vector<std::string>& rows) {
   return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r[0] == '*'; }));
 }
 
+// The rows of the family after the withdrawal of JASLICE month 3: payments and their dates
+// stay; FILIP's second month-3 row and EMA's row stay; every mark recalled.
+std::vector<std::string> clearedMonth3(const std::vector<std::string>& before) {
+  return changed(recalled(before), 3,
+                 {{0, "0.00|0.00||"},
+                  {1, "0.00|200.00||20260310"},
+                  {2, "0.00|0.00||20260202"},
+                  {3, "0.00|300.00||20260310"},
+                  {5, "0.00|0.00||"},
+                  {7, "0.00|0.00||"}});
+}
+
+// The withdrawal of JASLICE month 3 with the writes to FINANS failing after `skip` of them:
+// the error box names the file, no report is offered, nothing is left behind.
+void withdrawWithFailingWrite(const ChargeStore& store, int skip, const char* kinds) {
+  faults::failOn(faults::Op::Write, "FINANS.DBF", EIO, -1, skip);
+  ScriptedScreen screen;
+  screen.enter("3").yes().password(kChargePassword);
+  const bool result = ZADUZENJE_BRISI("JASLICE");
+  faults::clear();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(screen.kinds(), kinds);
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("FINANS.DBF"));
+  test::expectLeftClean(store);
+}
+
 TEST(ChargeWithdraw, RowsReportAndBoxes) {
   ChargeStore store(test::family());
   const auto before = store.finans(kRowFields);
@@ -58,13 +84,7 @@ TEST(ChargeWithdraw, RowsReportAndBoxes) {
   EXPECT_EQ(c[9].title, "JASLICE");
   EXPECT_EQ(c[10].title, "IZVEŠTAJ");
 
-  // Payments and their dates stay; FILIP's second month-3 row and EMA's row stay.
-  EXPECT_EQ(store.finans(kRowFields), changed(recalled(before), 3, {{0, "0.00|0.00||"},
-                                                                {1, "0.00|200.00||20260310"},
-                                                                {2, "0.00|0.00||20260202"},
-                                                                {3, "0.00|300.00||20260310"},
-                                                                {5, "0.00|0.00||"},
-                                                                {7, "0.00|0.00||"}}));
+  EXPECT_EQ(store.finans(kRowFields), clearedMonth3(before));
   const QStringList expected = {
       " ",
       "SPISAK OBRISANIH ZADUŽENJA",
@@ -163,14 +183,24 @@ TEST(ChargeWithdraw, BusyTables) {
 
 TEST(ChargeWithdraw, FailingWriteShowsTheFileAndOffersNothing) {
   ChargeStore store(test::family());
-  faults::failOn(faults::Op::Write, "FINANS.DBF", EIO);
+  // The recall of EMA's mark is the first write.
+  withdrawWithFailingWrite(store, 0, "entry question password busy-on busy-off busy-on busy-off error");
+}
+
+// A write that fails in the walk itself, after the marks have been recalled and the first
+// child's row cleared: that row stays cleared, no report is offered, and the same withdrawal
+// afterwards completes the month.
+TEST(ChargeWithdraw, FailingWriteInTheWalkThenWithdrawAgain) {
+  ChargeStore store(test::family());
+  const auto before = store.finans(kRowFields);
+  // Two writes pass: the recall, then the first child's row.
+  withdrawWithFailingWrite(store, 2,
+                           "entry question password busy-on busy-off busy-on busy-off busy-on busy-off error");
+  EXPECT_EQ(store.finans(kRowFields), changed(recalled(before), 3, {{0, "0.00|0.00||"}}));
   ScriptedScreen screen;
-  screen.enter("3").yes().password(kChargePassword);
-  const bool result = ZADUZENJE_BRISI("JASLICE");
-  faults::clear();
-  EXPECT_FALSE(result);
-  EXPECT_EQ(screen.kinds(), "entry question password busy-on busy-off busy-on busy-off error");
-  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("FINANS.DBF"));
+  screen.enter("3").yes().password(kChargePassword).choose(PrintChoice::Close);
+  EXPECT_TRUE(ZADUZENJE_BRISI("JASLICE"));
+  EXPECT_EQ(store.finans(kRowFields), clearedMonth3(before));
   test::expectLeftClean(store);
 }
 

@@ -37,7 +37,23 @@ void expectNoTemporaryFile(const ListsStore& store) {
   for (const std::string& f : store.files()) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
 }
 
+// The print choice notes the store's files: the temporary index is gone before the list is
+// offered.
+class FilesAtPrintChoice : public ScriptedScreen {
+ public:
+  explicit FilesAtPrintChoice(const ListsStore& store) : store_(store) {}
+  screen::PrintChoice printChoice(const QString& title) override {
+    files = store_.files();
+    return ScriptedScreen::printChoice(title);
+  }
+  std::set<std::string> files;
+
+ private:
+  const ListsStore& store_;
+};
+
 TEST(DebtorList, ExactFile) {
+  // Cards and rows marked deleted count (GORAN's card, CECA's row); child 99 has no card.
   ListsStore store(
       {{.child = 2, .IME = "ANA", .VRSTA = "J", .GRUPA = "01", .VASP_1 = "  Vesna", .VASP_2 = "Mira "},
        {.child = 7, .IME = "FILIP", .VRSTA = "O", .GRUPA = "01", .PROCENAT = 0},
@@ -48,9 +64,9 @@ TEST(DebtorList, ExactFile) {
        {.child = 6, .IME = "EMA", .VRSTA = "O", .GRUPA = "01"},
        {.child = 8, .IME = "GORAN", .VRSTA = "O", .GRUPA = "01", .deleted = true}},
       {{2, 0, 100000, 0}, {1, 1, 10000, 0}, {3, 1, 69000, 69000}, {2, 1, 69000, 69000},
-       {4, 1, 50050, 0}, {5, 1, 10000, 20000}, {7, 1, 123456789, 0}, {8, 1, 100, 0},
+       {4, 1, 50050, 0, true}, {5, 1, 10000, 20000}, {7, 1, 123456789, 0}, {8, 1, 100, 0},
        {99, 1, 99999, 0}});
-  ScriptedScreen screen;
+  FilesAtPrintChoice screen(store);
   screen.choose(PrintChoice::Close);
   const auto before = test::temporaryFiles();
   EXPECT_TRUE(LISTA_DUZNIKA());
@@ -75,6 +91,8 @@ TEST(DebtorList, ExactFile) {
   EXPECT_TRUE(xbase::workspace().areas().empty());
   expectNoTemporaryFile(store);
   EXPECT_TRUE(sys::exists(store.file("F_VEZA.NTX")));
+  EXPECT_TRUE(screen.files.count("F_VEZA.NTX"));
+  for (const std::string& f : screen.files) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
 }
 
 TEST(DebtorList, EmptyRegisterGivesTheInstitutionBlockOnly) {

@@ -64,9 +64,11 @@ TEST_F(GroupSummary, ExactFileBesideAnotherHolder) {
        {.child = 2, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"},
        {.child = 1, .IME = "NOVI", .VRSTA = "", .GRUPA = ""},
        {.child = 3, .IME = "BOJAN", .VRSTA = "J", .GRUPA = "02"},
-       {.child = 4, .IME = "CECA", .VRSTA = "O", .GRUPA = "01", .DAT_ISPIS = "20250101"}},
+       {.child = 4, .IME = "CECA", .VRSTA = "O", .GRUPA = "01", .DAT_ISPIS = "20250101",
+        .deleted = true}},
       {{2, 0, 100000, 0}, {2, 1, 69000, 69000}, {4, 1, 30000, 0}, {2, 1, 500000, 0},
-       {5, 1, 20000, 50000}, {1, 3, 100, 0}, {9, 1, 700, 0}});
+       {5, 1, 20000, 50000, true}, {1, 3, 100, 0}, {9, 1, 700, 0}});
+  // CECA (withdrawn, card marked deleted) and EMA's row marked deleted count like the others.
   // Another workstation's register holds both tables shared.
   test::LockHolder karton({"open", store.file("KARTON.DBF"), "shared"});
   test::LockHolder finans({"open", store.file("FINANS.DBF"), "shared"});
@@ -90,6 +92,32 @@ TEST_F(GroupSummary, ExactFileBesideAnotherHolder) {
   for (int m = 4; m <= 12; ++m) want << section(m, {}, {}, {}, {});
   want << closing("Svega:", {"2,191.00", "1,190.00", "1,001.00"});
   EXPECT_EQ(bytes, test::reportBytes(want, 8));
+}
+
+// Each month walks the cards under its own progress bar, thirteen in all; a group whose
+// payments exceed its charges shows a negative difference.
+TEST_F(GroupSummary, ProgressBarPerMonthAndNegativeDifference) {
+  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "Z", .GRUPA = "03"},
+                    {.child = 2, .IME = "BOJAN", .VRSTA = "Z", .GRUPA = "03"}},
+                   {{1, 5, 1000, 250000}, {2, 5, 2000, 0}});
+  ScriptedScreen screen;
+  const std::string bytes = run(screen);
+  const Amounts may{"30.00", "2,500.00", "-2,470.00"};
+  QStringList want;
+  for (int m = 0; m <= 12; ++m)
+    want << heading(m) << group("ZABAVIŠTE", "03", m == 5 ? may : Amounts{})
+         << closing("Ukupno:", m == 5 ? may : Amounts{});
+  want << closing("Svega:", may);
+  EXPECT_EQ(bytes, test::reportBytes(want, 8));
+
+  QStringList progress;
+  for (const auto& c : screen.calls())
+    if (c.kind.startsWith("progress")) progress << c.kind + u' ' + c.text;
+  QStringList month = {"progress-open 2", "progress-step 2|1", "progress-step 2|2",
+                       "progress-close "};
+  QStringList thirteen;
+  for (int m = 0; m <= 12; ++m) thirteen << month;
+  EXPECT_EQ(progress, thirteen);
 }
 
 TEST_F(GroupSummary, EmptyRegister) {

@@ -51,6 +51,7 @@ ListsStore::ListsStore(const std::vector<ListCard>& cards, const std::vector<Lis
       f->putNumber("MESEC", r.MESEC);
       f->putNumber("ZADUZENJE", r.ZADUZENJE);
       f->putNumber("UPLATA", r.UPLATA);
+      if (r.deleted) f->deleteRecord();
     }
     WorkArea* s = ws.use("SISTEM", OpenMode::Exclusive);
     s->appendBlank();

@@ -28,6 +28,7 @@ struct ListRow {
   int child = 0;  // VEZA = childCode(child)
   int64_t MESEC = 0;
   int64_t ZADUZENJE = 0, UPLATA = 0;  // cents
+  bool deleted = false;
 };
 
 class ListsStore {

@@ -41,11 +41,11 @@ std::string run(ScriptedScreen& screen) {
 }
 
 TEST(MonthSummary, ExactFile) {
-  // Child 9 has no card; its row counts all the same.
+  // Child 9 has no card and child 2's row of month 2 is marked deleted; both count all the same.
   ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01", .DAT_ISPIS = "20250101"},
                     {.child = 2, .IME = "BOJAN", .VRSTA = "O", .GRUPA = "01"}},
                    {{1, 12, 100, 0}, {1, 1, 69000, 0}, {2, 0, 100000, 0}, {9, 0, 5000, 0},
-                    {2, 2, 10000, 30000}});
+                    {2, 2, 10000, 30000, true}});
   ScriptedScreen screen;
   EXPECT_EQ(run(screen),
             test::reportBytes(summary({month("00.....", "1,050.00", "0.00", "1,050.00"),

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -244,11 +246,16 @@ TEST_F(StoreCheck, StaleTemporaryTablesOfThisHostAreErased) {
   const std::string alive = "TMP_RA_" + host + "_" + std::to_string(::getpid()) + "_1.DBF";
   const std::string foreign = "TMP_RA_otherhost-x_99999999_1.DBF";
   const std::string deadBuild = "TMP_RA_" + host + "_99999999_2.NTX.99999999.tmp";  // killed build
-  for (const auto& n : {dead, alive, foreign, deadBuild}) test::writeBytes(file(n), "x");
+  // A build of a store index cut short, on any workstation, a while ago.
+  const std::string indexBuild = "K_IME.NTX.4242.tmp";
+  for (const auto& n : {dead, alive, foreign, deadBuild, indexBuild}) test::writeBytes(file(n), "x");
+  std::filesystem::last_write_time(
+      file(indexBuild), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
   ScriptedScreen quiet;
   SISTEM(ws);
   EXPECT_FALSE(has(dead));
   EXPECT_FALSE(has(deadBuild));
+  EXPECT_FALSE(has(indexBuild));
   EXPECT_TRUE(has(alive));
   EXPECT_TRUE(has(foreign));
 }

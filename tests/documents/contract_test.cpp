@@ -234,7 +234,9 @@ TEST(Contract, CardDataShowsAsItselfAndTheWithdrawnLineStaysLatin) {
   }
 }
 
-// Where an office program is installed, it reads the card's name out of the document.
+// Where an office program is installed, it reads the document back: the card's name with the
+// RTF characters in it, and the blanks and tabs of the layout. That reader imports a run of
+// blanks with a six-per-em space (U+2006) before each blank; those are dropped before comparing.
 TEST(Contract, AnOfficeProgramFindsTheNameInTheDocument) {
   QString office = QStandardPaths::findExecutable("soffice");
   if (office.isEmpty()) office = QStandardPaths::findExecutable("libreoffice");
@@ -252,8 +254,15 @@ TEST(Contract, AnOfficeProgramFindsTheNameInTheDocument) {
       test::run({office.toStdString(), "-env:UserInstallation=file://" + store.file("profile"),
                  "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out, path});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(readBytes(out + "/UGOVOR.txt").find(cyrillic("Za Dete  " + name).toStdString()),
-            std::string::npos);
+  const QString text = QString::fromUtf8(readBytes(out + "/UGOVOR.txt")).remove(QChar(0x2006));
+  for (const QString& line :
+       {cyrillic("\n      PU Radost Tavrin\n"),
+        cyrillic("\nZa Dete  " + name + " rodjeno 12.03.2020\n"),
+        cyrillic("\n\t\t\t\tČlan 7.\n"),
+        cyrillic("\n    RODITELJ-STARATELJ\t\t\t          DIREKTOR VRTIĆA\n"),
+        "\n" + QString(27, '_') + "\t\t\t" + QString(29, '_') + "\n"}) {
+    EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\nnot in:\n" << text.toStdString();
+  }
 }
 
 TEST(Contract, ExistingSettingsAreKeptAndCyrillicIsForcedOn) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QDir>
 #include <QPlainTextEdit>
 
@@ -103,6 +105,29 @@ TEST(Manual, EachCallWritesOneWholeCopy) {
        at = second.find("UPUTSTVO ZA RAD", at + 1))
     ++copies;
   EXPECT_EQ(copies, 1u);
+}
+
+// Keys typed while the viewer was open and left unread do not reach the window below.
+TEST(Manual, KeysLeftInTheViewerAreDropped) {
+  struct Below : QObject {
+    int keys = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++keys;
+      return QObject::event(e);
+    }
+  } below;
+  ScriptedScreen screen;
+  screen.drive([&](QDialog& viewer) {
+    QCoreApplication::postEvent(&below, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    viewer.reject();
+  });
+  TEKST1();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(below.keys, 0);
+  // The same key sent now arrives.
+  QCoreApplication::postEvent(&below, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(below.keys, 1);
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ TEST(RegisterWindow, RegisterListOfTheChildrenInView) {
   EXPECT_EQ(screen.callsOf("print-choice")[0].title, "STAMPA");
 }
 
-// " Grupe po vrsti usluge " answered "yes" leaves the register showing every child.
+// " Grupe po vrsti usluge " answered "yes" leaves the register showing every child, under
+// the filtered title.
 TEST(RegisterWindow, TypesAndGroupsRemoveTheFilter) {
   RegisterStore store(kKids);
   ScriptedScreen screen;
@@ -194,6 +195,8 @@ TEST(RegisterWindow, TypesAndGroupsRemoveTheFilter) {
         EXPECT_EQ(d.rows("oBrowse"), 7);
         EXPECT_EQ(d.currentRow("oBrowse"), 0);
         EXPECT_FALSE(xbase::workspace().area("KARTON")->hasFilter());
+        // The title line keeps the filtered text, as the register's own quirks do.
+        EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE [ 1 ] ");
       },
       [](ScriptedScreen& s) { s.yes(); });
   EXPECT_EQ(screen.kinds(), "window:dialog question busy-on busy-off window:viewer");

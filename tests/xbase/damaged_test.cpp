@@ -1,8 +1,10 @@
 // Damaged files give a clear error naming the file: never a crash, a hang or garbage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
+#include "../support/ntx_pages.h"
 #include "../support/tempdir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -66,6 +68,159 @@ TEST(DamagedFiles, EachGivesAClearErrorNamingTheFile) {
     } catch (const Error& e) {
       EXPECT_EQ(e.file(), c.namesMemo ? memo : path) << e.what();
     }
+  }
+}
+
+// ---- The damage that once got through: a hang, memory without bound, a read past a buffer,
+// undefined behaviour, records read shifted. Each fixture is a few pages; each gives the error
+// naming the file within a second.
+
+// T.DBF (IME C 10, IZNOS N 20.2) holding one record per name, in record order.
+std::string tableOf(TempDir& dir, const std::vector<std::string>& names) {
+  std::string path = dir.file("T.DBF");
+  EXPECT_EQ(Table::create(path, {{"IME", 'C', 10}, {"IZNOS", 'N', 20, 2}}), LockResult::Ok);
+  Workspace ws;
+  WorkArea* a = ws.use(path, OpenMode::Exclusive);
+  for (const std::string& n : names) {
+    EXPECT_TRUE(a->appendBlank());
+    a->putText("IME", n);
+  }
+  return path;
+}
+
+// K.NTX on IME from hand-made pages.
+std::string indexOf(TempDir& dir, uint32_t root, const std::vector<std::vector<test::NtxItem>>& pages) {
+  std::string path = dir.file("K.NTX");
+  test::writeBytes(path, test::ntxFile("IME", 10, root, pages));
+  return path;
+}
+
+// One leaf holding B 1, C 2, A 3: the step after C goes back to A.
+std::string keysOutOfOrder(TempDir& dir) {
+  tableOf(dir, {"B", "C", "A"});
+  return indexOf(dir, test::ntxPageAt(0), {{{0, 1, "B"}, {0, 2, "C"}, {0, 3, "A"}, {}}});
+}
+
+// 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
+// every listing.
+std::string sharedPages(TempDir& dir) {
+  tableOf(dir, {"A"});
+  std::vector<std::vector<test::NtxItem>> pages = {{{0, 1, "A"}, {}}};
+  for (size_t i = 1; i <= 20; ++i) {
+    uint32_t below = test::ntxPageAt(i - 1);
+    pages.push_back({{below, 1, "A"}, {below, 0, ""}});
+  }
+  return indexOf(dir, test::ntxPageAt(20), pages);
+}
+
+// The root's right child is a branch page without keys above the leaf of C.
+std::string branchWithoutKeys(TempDir& dir) {
+  tableOf(dir, {"A", "B", "C"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 2, "B"}, {ntxPageAt(2), 0, ""}},
+                  {{0, 1, "A"}, {}},
+                  {{ntxPageAt(3), 0, ""}},
+                  {{0, 3, "C"}, {}}});
+}
+
+// Byte 17 of the IZNOS descriptor: 19 decimals in a width of 20.
+std::string nineteenDecimals(TempDir& dir) {
+  std::string path = tableOf(dir, {"A"});
+  std::string b = test::readBytes(path);
+  setByte(b, 64 + 17, 19);
+  test::writeBytes(path, b);
+  return path;
+}
+
+// The header length 2 short: the terminator falls outside it and records would start 2 bytes
+// early.
+std::string headerShortOfTheFields(TempDir& dir) {
+  std::string path = tableOf(dir, {"A", "B"});
+  std::string b = test::readBytes(path);
+  setByte(b, 8, static_cast<unsigned char>(b[8]) - 2);
+  test::writeBytes(path, b);
+  return path;
+}
+
+WorkArea* openWithIndex(Workspace& ws, TempDir& dir, OpenMode mode = OpenMode::Shared) {
+  WorkArea* a = ws.use(dir.file("T.DBF"), mode);
+  EXPECT_NE(a, nullptr);
+  EXPECT_TRUE(a->openIndex(dir.file("K.NTX")));
+  return a;
+}
+
+TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
+  using Act = std::function<void(Workspace&, TempDir&)>;
+  const Act skipToTheEnd = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = openWithIndex(ws, dir);
+    for (a->goTop(); !a->eof();) a->skip();
+  };
+  const Act topUnderAFilter = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = openWithIndex(ws, dir);
+    a->setFilter([](const WorkArea&) { return false; });
+    a->goTop();
+  };
+  const Act locateNone = [](Workspace& ws, TempDir& dir) {
+    openWithIndex(ws, dir)->locate([](const WorkArea&) { return false; });
+  };
+  const Act count = [](Workspace&, TempDir& dir) {
+    NtxIndex::open(dir.file("K.NTX"), NtxIndex::Mode::Shared)->count();
+  };
+  const Act changeTheKeyOfC = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = ws.use(dir.file("T.DBF"), OpenMode::Exclusive);
+    EXPECT_TRUE(a->openIndex(dir.file("K.NTX")));
+    a->setOrder(0);
+    a->goTo(3);
+    a->putText("IME", "D");
+    a->commit();
+  };
+  const Act removeC = [](Workspace&, TempDir& dir) {
+    NtxIndex::open(dir.file("K.NTX"), NtxIndex::Mode::Exclusive)->remove("C", 3);
+  };
+  const Act readEveryNumber = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = ws.use(dir.file("T.DBF"), OpenMode::Shared);
+    for (a->goTop(); !a->eof(); a->skip()) a->getNumber("IZNOS");
+  };
+  const Act writeEveryName = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = ws.use(dir.file("T.DBF"), OpenMode::Exclusive);
+    for (a->goTop(); !a->eof(); a->skip()) a->putText("IME", "X");
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(TempDir&)> fixture;  // returns the file to be named
+    Act act;
+    const char* says;
+  } cases[] = {
+      {"keys out of order: skip", keysOutOfOrder, skipToTheEnd, "keys out of order"},
+      {"keys out of order: top under a filter", keysOutOfOrder, topUnderAFilter, "keys out of order"},
+      {"keys out of order: locate", keysOutOfOrder, locateNone, "keys out of order"},
+      {"pages reached twice: count", sharedPages, count, "reached twice"},
+      {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},
+      {"pages reached twice: locate", sharedPages, locateNone, "listed twice"},
+      {"branch without keys: key changed", branchWithoutKeys, changeTheKeyOfC, "holds no keys"},
+      {"branch without keys: removed", branchWithoutKeys, removeC, "holds no keys"},
+      {"19 decimals", nineteenDecimals, readEveryNumber, "IZNOS"},
+      {"header short of the fields: read", headerShortOfTheFields, readEveryNumber, "header length"},
+      {"header short of the fields: write", headerShortOfTheFields, writeEveryName, "header length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string file = c.fixture(dir);
+    std::string before = test::readBytes(file);
+    Workspace ws;
+    auto start = std::chrono::steady_clock::now();
+    try {
+      c.act(ws, dir);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.file(), file) << e.what();
+      EXPECT_NE(e.message().find(c.says), std::string::npos) << e.message();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ws.closeAll();
+    EXPECT_EQ(test::readBytes(file), before) << "written";
   }
 }
 

@@ -2,6 +2,7 @@
 // dbf_dump), and files written by python3-dbf read and extended by our engine.
 #include <gtest/gtest.h>
 
+#include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 #include "support/oracles.h"
@@ -81,6 +82,29 @@ for r in t.records: print(r['IME'].hex(), r['IZNOS'], r['DAT'], r['OK'], r['NOTE
   EXPECT_EQ(dump.out.find("obrisan"), std::string::npos);
   test::RunResult info = test::run({"dbf_dump", "--info", path});
   EXPECT_NE(info.out.find("Num of records:\t3"), std::string::npos) << info.out;
+}
+
+// A header length 2 bytes short of the field list: the strict reader refuses it, as we do
+// (anything else reads every record 2 bytes early).
+TEST(Interop, HeaderShortOfTheFieldsRefusedLikeTheStrictReader) {
+  TempDir dir;
+  std::string path = writeOurs(dir);
+  std::string b = test::readBytes(path);
+  b[8] = static_cast<char>(static_cast<unsigned char>(b[8]) - 2);
+  test::writeBytes(path, b);
+  test::RunResult strict = test::python(R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1], codepage='cp1250'); t.open()
+for r in t: list(r)
+)", {path});
+  EXPECT_NE(strict.status, 0) << strict.out;
+  Workspace ws;
+  try {
+    ws.use(path, OpenMode::Shared);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), path);
+  }
 }
 
 TEST(Interop, FilesWrittenByPython3DbfReadAndExtendedByUs) {

@@ -2,6 +2,10 @@
 // controlling order under a filter.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -288,6 +292,34 @@ TEST(Orders, ABuildHoldingTheTableAloneErasesWhatKilledBuildsLeft) {
   ws.use(dir.file("T.DBF"), OpenMode::Exclusive)->createIndex("O_IME", "IME");
   for (const auto& n : leftovers) EXPECT_FALSE(sys::exists(dir.file(n))) << n;
   for (const auto& n : others) EXPECT_TRUE(sys::exists(dir.file(n))) << n;
+}
+
+// The start-up sweep erases what builds of any workstation left when they were cut short, and
+// nothing else: a file whose build still holds it, or one changed within the minute, stays.
+TEST(Orders, TheStartUpSweepErasesAbandonedBuilds) {
+  TempDir dir;
+  const std::vector<std::string> abandoned = {"K_IME.NTX.4242.tmp", "f_veza.ntx.17.TMP"};
+  const std::string building = "K_GRUPA.NTX.99.tmp", fresh = "K_UPIS.NTX.5.tmp";
+  const std::vector<std::string> others = {"K_IME.NTX", "K_IME.NTX.tmp", "K_IME.NTX.bak.tmp",
+                                           "K_IME.NTX.1x.tmp", "KARTON.DBF.12.tmp"};
+  auto writeOld = [&](const std::string& n) {
+    test::writeBytes(dir.file(n), "x");
+    std::filesystem::last_write_time(
+        dir.file(n), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  };
+  for (const auto& n : abandoned) writeOld(n);
+  for (const auto& n : others) writeOld(n);
+  writeOld(building);
+  test::writeBytes(dir.file(fresh), "x");
+  // The build of another workstation holds its file.
+  int fd = sys::open(dir.file(building), O_RDWR);
+  ASSERT_EQ(sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1), 0);
+  EXPECT_EQ(eraseAbandonedBuilds(dir.path()), 2);
+  sys::close(fd);
+  for (const auto& n : abandoned) EXPECT_FALSE(sys::exists(dir.file(n))) << n;
+  for (const auto& n : others) EXPECT_TRUE(sys::exists(dir.file(n))) << n;
+  EXPECT_TRUE(sys::exists(dir.file(building)));
+  EXPECT_TRUE(sys::exists(dir.file(fresh)));
 }
 
 }  // namespace

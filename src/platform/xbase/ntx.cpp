@@ -42,6 +42,23 @@ constexpr int64_t kRunHoldNs = 10'000'000;
 constexpr uint32_t kRunOps = 20000;
 constexpr long kRunPauseNs = 300'000;
 
+// Pages a walk has entered. In a sound tree every page has one parent; a page listed under
+// two would have its subtree walked once per listing, entries without bound.
+class PageSet {
+ public:
+  // False when off was entered before.
+  bool enter(uint32_t off) {
+    size_t i = off / ntxpage::kPage;
+    if (i >= seen_.size()) seen_.resize(std::max(i + 1, 2 * seen_.size()));
+    if (seen_[i]) return false;
+    seen_[i] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> seen_;
+};
+
 int64_t nowNs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -102,12 +119,14 @@ struct NtxIndex::Impl {
   std::vector<std::unique_ptr<Raw[]>> slabs;  // storage of cached pages, never freed early
   std::vector<Raw*> spare;                    // evicted pages, reused without allocating
   std::unordered_map<uint32_t, Page> edits;   // pages being changed by the current update
+  std::unordered_set<uint32_t> taken;         // free pages the current update took
 
   // Cursor: pages from the root; at the last step the index of the current item, above it
   // the index of the child the cursor is inside.
   struct Step {
     uint32_t page;
     size_t index;
+    bool operator==(const Step&) const = default;
   };
   using Path = std::vector<Step>;
 
@@ -309,6 +328,8 @@ struct NtxIndex::Impl {
       if ((c == 0) != leaf)
         damaged("page at " + std::to_string(off) + " mixes leaf and branch items");
     }
+    // Only an empty index has a page without keys, and that page is the root leaf.
+    if (n == 0 && !leaf) damaged("branch page at " + std::to_string(off) + " holds no keys");
     r.count = n;
     r.isLeaf = leaf;
     fillHeads(r);
@@ -365,6 +386,9 @@ struct NtxIndex::Impl {
       if (slot + 4 > kPage) damaged("free page at " + std::to_string(off));
       uint32_t next = rd32(raw + slot);
       if (next != 0) checkRef(next, "free page");
+      // A free page that this update already changed or took is still in use.
+      if (next == off || edits.count(off) || !taken.insert(off).second)
+        damaged("free page at " + std::to_string(off) + " is in use");
       freeHead = next;
       forget(off);
       return off;
@@ -424,13 +448,24 @@ struct NtxIndex::Impl {
     return lo;
   }
 
+  // Every step down the tree comes through here. A page that is already on the path (or a
+  // path deeper than any real tree) is a cycle; a page a walk entered before is listed twice.
+  const Raw& enter(const Path& path, uint32_t off, PageSet* walked = nullptr) {
+    if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+    for (const Step& s : path)
+      if (s.page == off) damaged("the tree has a cycle through page at " + std::to_string(off));
+    if (walked && !walked->enter(off))
+      damaged("page at " + std::to_string(off) + " is reached twice");
+    return page(off);
+  }
+
   // Descends to the leaf where target would go; path ends at the leaf position.
-  void descend(Path& path, const char* key, size_t len, uint32_t recno, bool byRecno) {
+  void descend(Path& path, const char* key, size_t len, uint32_t recno, bool byRecno,
+               PageSet* walked = nullptr) {
     path.clear();
     uint32_t off = root;
     for (;;) {
-      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Raw& p = page(off);
+      const Raw& p = enter(path, off, walked);
       size_t i = lowerBound(p, key, len, recno, byRecno);
       path.push_back({off, i});
       if (p.leaf()) return;
@@ -448,10 +483,9 @@ struct NtxIndex::Impl {
     return false;
   }
 
-  void pushLeftmost(Path& path, uint32_t off) {
+  void pushLeftmost(Path& path, uint32_t off, PageSet* walked = nullptr) {
     for (;;) {
-      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Raw& p = page(off);
+      const Raw& p = enter(path, off, walked);
       path.push_back({off, 0});
       if (p.leaf()) return;
       off = p.child(0);
@@ -461,8 +495,7 @@ struct NtxIndex::Impl {
   // Descends to the last item under off; false when that subtree is empty.
   bool pushRightmost(Path& path, uint32_t off) {
     for (;;) {
-      if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-      const Raw& p = page(off);
+      const Raw& p = enter(path, off);
       path.push_back({off, p.n()});
       if (p.leaf()) break;
       off = p.child(p.n());
@@ -483,11 +516,11 @@ struct NtxIndex::Impl {
     return false;
   }
 
-  bool stepForward(Path& path) {
+  bool stepForward(Path& path, PageSet* walked = nullptr) {
     const Raw& p = page(path.back().page);
     if (!p.leaf()) {
       uint32_t c = p.child(++path.back().index);
-      pushLeftmost(path, c);
+      pushLeftmost(path, c, walked);
     } else {
       ++path.back().index;
     }
@@ -519,8 +552,9 @@ struct NtxIndex::Impl {
   bool locate(std::string_view key, uint32_t recno, Path& path) {
     descend(path, key.data(), g.keyLength, recno, true);
     if (settleForward(path) && sameEntry(path, key, recno)) return true;
-    descend(path, key.data(), g.keyLength, 0, false);
-    for (bool ok = settleForward(path); ok; ok = stepForward(path)) {
+    PageSet walked;
+    descend(path, key.data(), g.keyLength, 0, false, &walked);
+    for (bool ok = settleForward(path); ok; ok = stepForward(path, &walked)) {
       const Raw& p = page(path.back().page);
       if (p.key(path.back().index, g.keyLength) != key) break;
       if (p.recno(path.back().index) == recno) return true;
@@ -544,6 +578,8 @@ struct NtxIndex::Impl {
       descend(path, key.data(), key.size(), recno, true);
       ok = dir > 0 ? settleForward(path) : settleBackward(path);
     }
+    cursorGen = 0;
+    if (ok) checkStep(key, path, dir > 0);
     return placed(ok);
   }
 
@@ -551,6 +587,23 @@ struct NtxIndex::Impl {
   bool placed(bool ok) {
     cursorGen = ok ? gen : 0;
     return ok;
+  }
+
+  // next and prev go from an entry to the one after (before) it. In keys out of order, or with
+  // an entry listed twice, that neighbour can lie behind the start and steps would go round for
+  // ever. A step must not move back in key order; within equal keys (any record order in
+  // foreign files) the entry reached must be the one its own search finds, so each step moves
+  // on to an entry not met before.
+  void checkStep(std::string_view fromKey, const Path& to, bool forward) {
+    const Raw& p = page(to.back().page);
+    int c = std::memcmp(p.keyPtr(to.back().index), fromKey.data(), g.keyLength);
+    if (forward ? c < 0 : c > 0)
+      damaged("keys out of order in page at " + std::to_string(to.back().page));
+    if (c != 0) return;
+    NtxEntry e = entryAt(to);
+    Path again;
+    if (!locate(e.key, e.recno, again) || again != to)
+      damaged("keys out of order or listed twice in page at " + std::to_string(to.back().page));
   }
 
   // ---- updates
@@ -615,8 +668,7 @@ struct NtxIndex::Impl {
       // Replace by its predecessor, the last item of the leaf reached through child(i).
       uint32_t off = p.child[i];
       for (;;) {
-        if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
-        const Raw& c = page(off);
+        const Raw& c = enter(path, off);
         path.push_back({off, c.n()});
         if (c.leaf()) break;
         off = c.child(c.n());
@@ -656,6 +708,7 @@ struct NtxIndex::Impl {
       uint32_t lOff = q.child[sep], rOff = q.child[sep + 1];
       Page& l = mutablePage(lOff);
       Page& r = mutablePage(rOff);
+      checkSiblings(path, d, lOff, rOff, l, r);
       if (l.n() + r.n() + 1 <= g.M) {
         l.recno.push_back(q.recno[sep]);
         l.keys.append(q.key(sep, g.keyLength));
@@ -695,6 +748,17 @@ struct NtxIndex::Impl {
     }
   }
 
+  // Two pages about to be merged or evened out. One page listed twice, or a leaf beside a
+  // branch, would be written into a tree that no longer holds together.
+  void checkSiblings(const Path& path, size_t d, uint32_t lOff, uint32_t rOff, const Page& l,
+                     const Page& r) const {
+    bool twice = lOff == rOff;
+    for (size_t k = 0; k < d; ++k) twice = twice || path[k].page == lOff || path[k].page == rOff;
+    if (twice) damaged("page at " + std::to_string(rOff) + " is listed twice");
+    if (l.leaf() != r.leaf())
+      damaged("leaves at different depths below page at " + std::to_string(path[d - 1].page));
+  }
+
   void requireWritable() const {
     if (!writable)
       fail(path, "write", 0,
@@ -720,6 +784,7 @@ class LockScope {
       m_.pinned = false;
       ++m_.gen;
       m_.edits.clear();
+      m_.taken.clear();
       // Pages in memory may no longer match the file after a failed update.
       if (!committed_) {
         m_.dropCache();
@@ -833,8 +898,9 @@ void NtxIndex::walk(std::string_view from,
   LockScope lock(*impl_, false);
   Impl& m = *impl_;
   from = from.substr(0, std::min(from.size(), m.g.keyLength));
+  PageSet walked;
   Impl::Path path;
-  m.descend(path, from.data(), from.size(), 0, false);
+  m.descend(path, from.data(), from.size(), 0, false, &walked);
   // The key is copied out: visit may use this index, which may drop cached pages.
   std::string key(m.g.keyLength, ' ');
   int64_t since = nowNs();
@@ -851,14 +917,15 @@ void NtxIndex::walk(std::string_view from,
     if (++steps % 8 == 0 && nowNs() - since >= kRunHoldNs && m.yieldLock()) {
       since = nowNs();
       if (m.gen != gen) {
+        walked = PageSet();  // pages of the changed index are entered afresh
         if (!m.locate(key, recno, path)) {
-          m.descend(path, key.data(), key.size(), recno, true);
+          m.descend(path, key.data(), key.size(), recno, true, &walked);
           ok = m.settleForward(path);
           continue;
         }
       }
     }
-    ok = m.stepForward(path);
+    ok = m.stepForward(path, &walked);
   }
 }
 

@@ -7,8 +7,10 @@
 // page is left with 0 keys; every update bumps the version counter under the index lock. A
 // new index is built by sorting, under a temporary name renamed into place when complete.
 // Reading tolerates foreign files (equal keys in any order, pages below half full, permuted
-// slots) and turns damage (offsets out of range, cycles, unsupported flags) into a kirav::Error
-// naming the file. Keys compare as unsigned bytes over the key length (CP1250 byte order).
+// slots) and turns damage (offsets out of range, cycles, unsupported flags, branch pages without
+// keys, pages listed under two parents, keys out of order where navigation meets them) into a
+// kirav::Error naming the file: no walk or navigation goes round for ever or past what the
+// file's pages hold. Keys compare as unsigned bytes over the key length (CP1250 byte order).
 //
 // Locks (classic scheme): the share-mode byte 0x7FFFFFFF is held shared or exclusive for the
 // life of an open; the index byte 1,000,000,000 is held shared for one read operation (or a
@@ -105,6 +107,11 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
 // ("<path>.<process id>.tmp", any letter case). Only for a caller that holds the table
 // exclusively: then no other program can be building this index. Returns how many it erased.
 int eraseUnfinishedBuilds(const std::string& path);
+// The start-up sweep of a data folder: erases the temporary files of index builds
+// ("<name>.NTX.<process id>.tmp") that no build is writing any more, on any workstation: a
+// build holds its file's share byte while it writes, so a file whose byte is free and that
+// has not changed for a minute was left by a build that was cut short. Returns how many.
+int eraseAbandonedBuilds(const std::string& folder);
 
 // ---- An open index --------------------------------------------------------------------------
 struct NtxEntry {
@@ -140,6 +147,8 @@ class NtxIndex {
   // Navigation in (key, record number) order. next/prev start from a known entry (which need
   // not be in the index any more) and return the neighbour, empty at the ends. From the entry
   // the last navigation returned, while the index is unchanged, they step without a descent.
+  // A neighbour that does not move on (a lower key for next, a higher one for prev, or an
+  // entry the file lists twice) throws Error.
   std::optional<NtxEntry> first();
   std::optional<NtxEntry> last();
   std::optional<NtxEntry> next(std::string_view key, uint32_t recno);
@@ -152,8 +161,8 @@ class NtxIndex {
   NtxSeekResult seek(std::string_view value);
   // Every entry from the first key >= from (from empty: from the start), in order, under the
   // read lock; visit returns false to stop. visit may read this index but not change it. A
-  // walk longer than a read run's hold lets a writer in as the run does and goes on after the
-  // entry it visited last.
+  // page met twice throws Error. A walk longer than a read run's hold lets a writer in as the
+  // run does and goes on after the entry it visited last.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();

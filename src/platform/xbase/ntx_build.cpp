@@ -1,12 +1,17 @@
 // Building an index file bottom-up from sorted entries.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
 
+#include "platform/xbase/filelock.h"
 #include "platform/xbase/ntx.h"
 #include "platform/xbase/ntx_page.h"
 #include "platform/xbase/sysio.h"
@@ -139,6 +144,9 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
   int fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL, 0664);
   if (fd < 0) fail(path, "create", errno, "cannot create the new index file " + tmp);
   try {
+    // Held while the file is written: a sweep leaves the file of a running build alone.
+    if (sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1) != 0)
+      fail(path, "lock", errno, "cannot lock the new index file " + tmp);
     PageWriter w(fd, path);
     uint32_t root = writeTree(w, g, keys);
     w.flush();
@@ -161,31 +169,67 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
   }
 }
 
+namespace {
+
+std::string upperName(std::string_view v) {
+  std::string r(v);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+// "<stem><process id>.TMP" in any letter case: what a build left under its temporary name.
+bool isBuildFile(const std::string& upper, std::string_view stem) {
+  if (upper.size() <= stem.size() + 4 || upper.compare(0, stem.size(), stem) != 0 ||
+      upper.compare(upper.size() - 4, 4, ".TMP") != 0)
+    return false;
+  std::string_view pid(upper.data() + stem.size(), upper.size() - stem.size() - 4);
+  return pid.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The names in dir for which keep is true.
+template <class F>
+std::vector<std::string> namesIn(const std::string& dir, F keep) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d))
+    if (keep(std::string(e->d_name))) out.push_back(e->d_name);
+  ::closedir(d);
+  return out;
+}
+
+}  // namespace
+
 int eraseUnfinishedBuilds(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  auto upper = [](std::string_view v) {
-    std::string r(v);
-    for (char& c : r)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-  };
-  const std::string stem = upper(slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-  std::vector<std::string> leftovers;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return 0;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = upper(e->d_name);
-    if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - 4, 4, ".TMP") != 0)
-      continue;
-    std::string_view pid(name.data() + stem.size(), name.size() - stem.size() - 4);
-    if (pid.find_first_not_of("0123456789") == std::string_view::npos)
-      leftovers.push_back(dir + "/" + e->d_name);
-  }
-  ::closedir(d);
+  const std::string stem = upperName(slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
   int erased = 0;
-  for (const std::string& f : leftovers) erased += sys::unlink(f) == 0 ? 1 : 0;
+  for (const std::string& name :
+       namesIn(dir, [&](const std::string& n) { return isBuildFile(upperName(n), stem); }))
+    erased += sys::unlink(dir + "/" + name) == 0 ? 1 : 0;
+  return erased;
+}
+
+int eraseAbandonedBuilds(const std::string& folder) {
+  const time_t now = ::time(nullptr);
+  int erased = 0;
+  for (const std::string& name : namesIn(folder, [](const std::string& n) {
+         std::string u = upperName(n);
+         size_t ntx = u.find(".NTX.");
+         return ntx != std::string::npos && isBuildFile(u, std::string_view(u).substr(0, ntx + 5));
+       })) {
+    const std::string path = folder + "/" + name;
+    int fd = sys::open(path, O_RDWR);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A minute old and its lock free: no build of any workstation is writing it.
+    if (::fstat(fd, &st) == 0 && now - st.st_mtime > 60 &&
+        sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1) == 0)
+      erased += sys::unlink(path) == 0 ? 1 : 0;
+    sys::close(fd);
+  }
   return erased;
 }
 

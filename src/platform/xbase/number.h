@@ -9,6 +9,10 @@
 
 namespace kirav {
 
+// The most decimals a value can have: 10^18 is the largest power of ten that 64 bits hold.
+// Tables whose N fields declare more are refused when they are opened.
+constexpr int kMaxDecimals = 18;
+
 // num / den rounded half away from zero (den > 0).
 int64_t roundDiv(int64_t num, int64_t den);
 // Changes the scale of a fixed-point value (rounding half away from zero when narrowing).

@@ -9,6 +9,7 @@
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
@@ -42,6 +43,12 @@ std::string fileNameUpper(std::string_view s) {
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return r;
+}
+
+// What an N field may declare: the width of the format, and decimals that a fixed-point value
+// (a whole number of 10^-decimals in 64 bits) can carry.
+bool numericFieldFits(int width, int decimals) {
+  return width >= 1 && width <= 20 && decimals < width && decimals <= kMaxDecimals;
 }
 
 [[noreturn]] void damaged(const std::string& path, const std::string& what) {
@@ -305,7 +312,8 @@ void Table::readHeader() {
     throw Error(path_, "read", errno, "Cannot read the table header");
   fields_.clear();
   int offset = 1;
-  for (int pos = 32; pos + 32 <= headerLength_ && desc[pos] != 0x0D; pos += 32) {
+  int pos = 32;
+  for (; pos + 32 <= headerLength_ && desc[pos] != 0x0D; pos += 32) {
     const unsigned char* d = &desc[pos];
     FieldDef f;
     size_t len = 0;
@@ -317,17 +325,25 @@ void Table::readHeader() {
     bool ok = !f.name.empty() && f.width > 0;
     switch (f.type) {
       case 'C': break;
-      case 'N': ok = ok && f.width <= 20 && f.decimals < f.width; break;
+      case 'N': ok = ok && numericFieldFits(f.width, f.decimals); break;
       case 'D': ok = ok && f.width == 8; break;
       case 'L': ok = ok && f.width == 1; break;
       case 'M': ok = ok && f.width == 10; break;
       default: ok = false;
     }
-    if (!ok) damaged(path_, "bad descriptor of field " + std::to_string(fields_.size() + 1));
+    if (!ok)
+      damaged(path_, "bad descriptor of field " + std::to_string(fields_.size() + 1) + " " +
+                         f.name + " (" + (f.type > ' ' && f.type < 0x7F ? f.type : '?') + " " +
+                         std::to_string(f.width) + "." +
+                         std::to_string(f.decimals) + ")");
     f.offset = offset;
     offset += f.width;
     fields_.push_back(std::move(f));
   }
+  // A header length that stops short of the terminator would put every record off by the
+  // missing bytes: read, and written, shifted.
+  if (pos >= headerLength_ || desc[pos] != 0x0D)
+    damaged(path_, "the field list does not end inside the header length");
   if (fields_.empty()) damaged(path_, "no fields");
   if (offset != recordLength_) damaged(path_, "record length disagrees with the fields");
   off_t needed = headerLength_ + static_cast<off_t>(count_) * recordLength_;

@@ -51,7 +51,10 @@ class Table {
   static std::unique_ptr<Table> createNew(const std::string& path, const std::vector<FieldDef>& fields);
   // nullptr when the share byte is held in a conflicting mode or another program holds the file
   // (openRefusedAsBusy). Throws kirav::Error naming the
-  // file when it is missing, unreadable or damaged.
+  // file when it is missing, unreadable or damaged: among others a field list that does not
+  // end (0x0D) inside the header length, a record length other than 1 + the fields' widths,
+  // an N field wider than 20 or with more than kMaxDecimals (18) decimals, as a value is a
+  // whole number of 10^-decimals in 64 bits (the error names the field).
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode);
 
   ~Table();
