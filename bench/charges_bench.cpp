@@ -28,6 +28,9 @@ bool benchCharges(const std::string& dir) {
     std::fputs("[KIRAV]\r\nPAUZA=0\r\n", f);
     std::fclose(f);
   }
+  // The caller's program folder comes back at the end: later benchmarks rely on its KIRAV.INI.
+  const char* callers = std::getenv("KIRAV_HOME");
+  const std::string callersHome = callers ? callers : "";
   setenv("KIRAV_HOME", home.c_str(), 1);
   xbase::Workspace& ws = xbase::workspace();
   ws.setFolder(dir);
@@ -82,7 +85,10 @@ bool benchCharges(const std::string& dir) {
   ::unlink(report.c_str());
   ::unlink(ini.c_str());
   ::rmdir(home.c_str());
-  unsetenv("KIRAV_HOME");
+  if (callersHome.empty())
+    unsetenv("KIRAV_HOME");
+  else
+    setenv("KIRAV_HOME", callersHome.c_str(), 1);
   ws.closeAll();
   return ok;
 }

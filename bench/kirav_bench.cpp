@@ -25,6 +25,7 @@
 #include "admin/integrity_check.h"
 #include "admin/test_data.h"
 #include "bench_output.h"
+#include "data/index_rebuild.h"
 #include "data/store_tables.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/error.h"
@@ -517,15 +518,25 @@ int run(long children, const std::string& dir) {
     ws.closeAll();
   }
 
-  // ---- the test-data generator: new codes, notes rows and thirteen rows per card, indexes.
+  // ---- the test-data generator: new codes, notes rows and thirteen rows per card, then the
+  // index rebuild after closing.
   {
     WorkArea& k = open(ws, StoreTable::KARTON);
     WorkArea& f = open(ws, StoreTable::FINANS);
     WorkArea& d = open(ws, StoreTable::DOSIJE);
-    t = timed([&] { kirav::admin::makeTestData(k, f, d, kirav::clock::today()); });
-    if (f.lastRec() != 13ull * N || d.lastRec() != N) die("the generator made the wrong rows");
+    uint32_t rows = 0, notes = 0;
+    bool indexed = false;
+    double rebuild = 0;
+    t = timed([&] {
+      kirav::admin::makeTestData(k, f, d, kirav::clock::today());
+      rows = f.lastRec();
+      notes = d.lastRec();
+      ws.closeAll();
+      rebuild = timed([&] { indexed = kirav::data::INDEKSI(ws); });
+    });
+    if (rows != 13ull * N || notes != N || !indexed) die("the generator made the wrong rows");
     report("test_data", 13ull * N, t);
-    ws.closeAll();
+    std::printf("#   index rebuild %.3f s\n", rebuild);
   }
   if (!benchYearEnd(dir)) die("the year-end operations cannot hold their tables");
 

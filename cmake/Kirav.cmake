@@ -25,9 +25,13 @@ function(kirav_library name)
 endfunction()
 
 # One test executable per area; every .cpp of the folder goes in. ctest runs each test case
-# as its own process with offscreen Qt.
+# as its own process with offscreen Qt (PLATFORM: another Qt platform text, such as offscreen
+# with a screen configuration).
 function(kirav_test name dir)
-  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "" "PLATFORM" "DEPS" ${ARGN})
+  if(NOT K_PLATFORM)
+    set(K_PLATFORM offscreen)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -38,5 +42,5 @@ function(kirav_test name dir)
   target_compile_definitions(${name} PRIVATE KIRAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              KIRAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIRAV_TEST=1" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${K_PLATFORM};KIRAV_TEST=1" TIMEOUT 300)
 endfunction()

@@ -303,6 +303,7 @@ void RACUN_BROWSER(const std::string& xsifraIn, const QString& ime, WindowTheme&
 
   DialogOptions options;
   options.title = QStringLiteral("RAČUN");
+  options.rowPx = lineHeight(theme.of2);  // rows of its headings' font: fits a 768-pixel screen
   options.focus = QStringLiteral("oBrowse");
   options.onCreate = [&GetList](ListDialog& dlg) { FULLSCREEN(&dlg, GetList, QStringLiteral("POSTAVI")); };
   // A write-back that failed and was not given up shows the window again, edits kept.

@@ -1,8 +1,8 @@
 #pragma once
 // What the batch operations of the administration share: the store's tables held exclusively
 // in areas of their own, and their index files dropped before a whole-table change and made
-// again through the held area, so a crash in between leaves them missing (the start-up check
-// rebuilds them), never stale.
+// again afterwards (through the held area, or by the index rebuild after closing), so a crash
+// in between leaves them missing (the start-up check rebuilds them), never stale.
 #include <QString>
 #include <memory>
 #include <utility>

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "admin/held_tables.h"
+#include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/password.h"
 #include "platform/screen/guard.h"
@@ -13,15 +14,13 @@ namespace kirav::admin {
 using data::StoreTable;
 
 void wipeRegister(xbase::WorkArea& dosije, xbase::WorkArea& finans, xbase::WorkArea& karton) {
-  // Each table's index files go before it is emptied: an interrupted wipe leaves them
-  // missing, never stale.
+  // Each table's index files go before it is emptied: until the index rebuild after closing
+  // makes them anew they are missing (the start-up check rebuilds them), never stale.
   xbase::zap(dosije);
   dropIndexFiles(StoreTable::FINANS, finans);
   xbase::zap(finans);
   dropIndexFiles(StoreTable::KARTON, karton);
   xbase::zap(karton);
-  buildIndexFiles(StoreTable::KARTON, karton);
-  buildIndexFiles(StoreTable::FINANS, finans);
 }
 
 bool BRISANJE_REGISTRA(xbase::Workspace& ws) {
@@ -42,6 +41,7 @@ bool BRISANJE_REGISTRA(xbase::Workspace& ws) {
     held = true;
     wipeRegister(tables[StoreTable::DOSIJE], tables[StoreTable::FINANS], tables[StoreTable::KARTON]);
     tables.close();
+    data::rebuildIndexes(ws);
   });
   if (!ran || !held) return false;
   C__PORUKA(QStringLiteral("BAZA PODATAKA JE ISPRAŽNJENA"), QStringLiteral("OK"));

@@ -6,13 +6,15 @@
 
 namespace kirav::admin {
 
-// Empties DOSIJE (its memo file too), FINANS and KARTON in that order through the held areas
-// and makes the four index files anew, empty. A failure throws kirav::Error naming the file.
+// Empties DOSIJE (its memo file too), FINANS and KARTON in that order through the held areas,
+// erasing the four index files on the way (the caller closes the tables and runs the index
+// rebuild). A failure throws kirav::Error naming the file.
 void wipeRegister(xbase::WorkArea& dosije, xbase::WorkArea& finans, xbase::WorkArea& karton);
 
-// The operation of the menu: the question, the password check of level 3, the wipe, and
-// "BAZA PODATAKA JE ISPRAŽNJENA". False when a table could not be held (its notice shown,
-// nothing emptied) or the wipe failed (the error box names the file).
+// The operation of the menu: the question, the password check of level 3, the wipe, the
+// index rebuild after closing, and "BAZA PODATAKA JE ISPRAŽNJENA". False when a table could
+// not be held (its notice shown, nothing emptied) or the wipe or the rebuild failed (the error
+// box names the file).
 bool BRISANJE_REGISTRA(xbase::Workspace& ws = xbase::workspace());
 
 }  // namespace kirav::admin

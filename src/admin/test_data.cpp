@@ -3,6 +3,7 @@
 #include "admin/held_tables.h"
 #include "common/child_code.h"
 #include "common/service_type.h"
+#include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
 #include "platform/screen/guard.h"
 #include "platform/text/cp1250.h"
@@ -52,7 +53,8 @@ void appendAccount(WorkArea& finans, const std::string& code, int64_t procenat, 
 }  // namespace
 
 void makeTestData(WorkArea& karton, WorkArea& finans, WorkArea& dosije, const Date& today) {
-  // The index files go first: an interrupted run leaves them missing, never stale.
+  // The index files go first: until the index rebuild after closing makes them anew, an
+  // interrupted run leaves them missing, never stale.
   dropIndexFiles(StoreTable::KARTON, karton);
   dropIndexFiles(StoreTable::FINANS, finans);
   xbase::zap(dosije);
@@ -76,8 +78,6 @@ void makeTestData(WorkArea& karton, WorkArea& finans, WorkArea& dosije, const Da
   karton.commit();
   dosije.commit();
   finans.commit();
-  buildIndexFiles(StoreTable::KARTON, karton);
-  buildIndexFiles(StoreTable::FINANS, finans);
 }
 
 void CUUID_MAKE(xbase::Workspace& ws) {
@@ -92,6 +92,7 @@ void CUUID_MAKE(xbase::Workspace& ws) {
     makeTestData(tables[StoreTable::KARTON], tables[StoreTable::FINANS], tables[StoreTable::DOSIJE],
                  clock::today());
     tables.close();
+    data::rebuildIndexes(ws);
   });
 }
 

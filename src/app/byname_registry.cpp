@@ -26,10 +26,92 @@
 
 namespace kirav::app {
 
+namespace {
+
+using byname::Args, byname::Object, byname::Value;
+
+// Position i (from 0) of a method's call as a number, 0 when not given.
+double numberAt(const QString& method, Args args, size_t i) {
+  const Value& v = byname::arg(args, i);
+  return v.isNil() ? 0 : byname::detail::Param<double>::from(v, method, i);
+}
+
+rtf::RICHTEXT& writerOf(const Object& self) { return *self.native<rtf::RICHTEXT>(); }
+
+rtf::Alignment alignmentOf(const QString& method, const Value& v) {
+  if (v.isNil()) return rtf::Alignment::Left;
+  const QString& word = byname::detail::Param<QString>::from(v, method, 4);
+  if (byname::sameName(word, QStringLiteral("CENTER"))) return rtf::Alignment::Center;
+  if (byname::sameName(word, QStringLiteral("LEFT"))) return rtf::Alignment::Left;
+  byname::runtimeError(QStringLiteral("%1: nepoznato poravnanje \"%2\"").arg(method, word));
+}
+
+Value pageSetup(Object& self, Args args) {
+  const QString m = QStringLiteral("RICHTEXT:PageSetup");
+  rtf::Page page{.marginLeft = numberAt(m, args, 0),
+                 .marginRight = numberAt(m, args, 1),
+                 .marginTop = numberAt(m, args, 2),
+                 .marginBottom = numberAt(m, args, 3),
+                 .defaultTab = numberAt(m, args, 6)};
+  if (!byname::arg(args, 4).isNil()) page.paperWidth = numberAt(m, args, 4);
+  if (!byname::arg(args, 5).isNil()) page.paperHeight = numberAt(m, args, 5);
+  writerOf(self).PageSetup(page);
+  return Value();
+}
+
+Value paragraph(Object& self, Args args) {
+  const QString m = QStringLiteral("RICHTEXT:Paragraph");
+  const Value& appearance = byname::arg(args, 3);
+  writerOf(self).Paragraph(
+      byname::detail::Param<QString>::from(byname::arg(args, 0), m, 0),
+      {.font = static_cast<int>(numberAt(m, args, 1)),
+       .points = static_cast<int>(numberAt(m, args, 2)),
+       .appearance =
+           appearance.isNil() ? QString() : byname::detail::Param<QString>::from(appearance, m, 3),
+       .alignment = alignmentOf(m, byname::arg(args, 4))});
+  return Value();
+}
+
+Value xEnd(Object& self, Args) { return Value(writerOf(self).xEnd()); }
+
+Value hFile(const Object& self) { return Value(writerOf(self).hFile()); }
+
+Value trimSpaces(const Object& self) { return Value(writerOf(self).lTrimSpaces); }
+
+void setTrimSpaces(Object& self, const Value& v) {
+  writerOf(self).lTrimSpaces =
+      byname::detail::Param<bool>::from(v, QStringLiteral("RICHTEXT:lTrimSpaces"), 0);
+}
+
+Value refreshAll(Object& self, Args) {
+  self.native<registar::RegisterView>()->rows();
+  return Value();
+}
+
+}  // namespace
+
+byname::ObjectRef richTextObject(std::unique_ptr<rtf::RICHTEXT> writer) {
+  static const auto cls = std::make_shared<const byname::ClassDef>(byname::ClassDef{
+      .name = QStringLiteral("RICHTEXT"),
+      .variables = {},
+      .methods = {{QStringLiteral("PageSetup"), &pageSetup},
+                  {QStringLiteral("Paragraph"), &paragraph},
+                  {QStringLiteral("xEnd"), &xEnd}},
+      .accessors = {{QStringLiteral("hFile"), {&hFile}},
+                    {QStringLiteral("lTrimSpaces"), {&trimSpaces, &setTrimSpaces}}}});
+  return byname::nativeObject(cls, std::move(writer));
+}
+
+byname::ObjectRef browseObject(std::shared_ptr<registar::RegisterView> view) {
+  static const auto cls = std::make_shared<const byname::ClassDef>(byname::ClassDef{
+      QStringLiteral("BROWSE"), {}, {{QStringLiteral("refreshall"), &refreshAll}}});
+  return byname::nativeObject(cls, std::move(view));
+}
+
 // One line per published operation with its argument form: no arguments, a text
 // (QString / std::optional<QString> for an optional one), an object carrying a program value
-// (const registar::RegisterView& for the register's browse); an operation that gives a program
-// object wraps it with byname::nativeObject.
+// (const registar::RegisterView& for the register's browse, see browseObject); an operation
+// that gives a program object wraps it as a by-name object (richTextObject).
 void registerByNameFunctions() {
   byname::Functions& f = byname::functions();
   // Charges and lists.
@@ -56,9 +138,8 @@ void registerByNameFunctions() {
   f.add("RTF___START",
         [](const std::optional<QString>& path) { documents::RTF___START(path.value_or(QString())); });
   f.add("MAKE_RTF", [](const QString& path) { return documents::MAKE_RTF(path); });
-  f.add("SETUP_RTF", [](const QString& path) {
-    return byname::nativeObject(QStringLiteral("RICHTEXT"), documents::SETUP_RTF(path));
-  });
+  f.add("SETUP_RTF",
+        [](const QString& path) { return richTextObject(documents::SETUP_RTF(path)); });
   f.add("TEKST1", &documents::TEKST1);
   // The report-engine binding and the work-area functions beside it.
   f.add("frReportManager", &documents::frReportManager);

@@ -1,7 +1,26 @@
 #pragma once
-// The program's functions callable by name, registered at start-up (one line per operation).
+// The program's functions callable by name, registered at start-up (one line per operation),
+// and the by-name objects of the program values they take or give.
+#include <memory>
+
+#include "platform/byname/value.h"
+#include "platform/rtf/rich_text.h"
+#include "register/register_view.h"
+
 namespace kirav::app {
 
 void registerByNameFunctions();
+
+// The RTF writer as an object of class RICHTEXT: hFile (read only), lTrimSpaces (read and
+// write, on the writer itself) and the methods
+//   PageSetup(left, right, top, bottom, width, height, tab, ...)  margins and tab NIL = 0,
+//     width and height NIL = A4 portrait; positions 8 to 12 are accepted and ignored;
+//   Paragraph(text, font, points, appearance, alignment, ...)  NIL = the writer's default,
+//     alignment "CENTER" or "LEFT" (NIL = left); positions 6 to 21 are accepted and ignored;
+//   xEnd()  ends the document; .T. when the whole file was written.
+byname::ObjectRef richTextObject(std::unique_ptr<rtf::RICHTEXT> writer);
+
+// The register's browse as an object of class BROWSE: refreshall re-walks and redraws it.
+byname::ObjectRef browseObject(std::shared_ptr<registar::RegisterView> view);
 
 }  // namespace kirav::app

@@ -37,8 +37,8 @@ bool besideProgram(const QString& name) {
 
 bool load(const char* name, bool hidden) {
   if (xbase::engines::load(name, hidden)) return true;
-  plainBox(QStringLiteral("Database Engine %1 not loaded").arg(QLatin1String(name)),
-           QStringLiteral("STOP"));
+  stopBox(QStringLiteral("Database Engine %1 not loaded").arg(QLatin1String(name)),
+          QStringLiteral("STOP"));
   return false;
 }
 
@@ -67,7 +67,7 @@ bool APPSYS() {
   for (const QString& f : clientFiles())
     if (!besideProgram(f)) missing << files::programFolder() + u'/' + f;
   if (!sys::exists((GDE_EXE() + QStringLiteral("/ADSNO")).toStdString()) && !missing.isEmpty()) {
-    plainBox(missingClientFilesText(missing), QStringLiteral("ADS SERVER: Nedostaju programi za rad "));
+    stopBox(missingClientFilesText(missing), QStringLiteral("ADS SERVER: Nedostaju programi za rad "));
     return false;
   }
   // No cancel key to switch off, and every date is "dd.mm.yyyy" already.

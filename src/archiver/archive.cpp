@@ -239,7 +239,10 @@ Outcome archiveInteractively() {
   const QString target = QFileDialog::getSaveFileName(
       nullptr, QStringLiteral("ARHIVIRANJE BAZE PODATAKA"),
       folder + u'/' + archiveName(clock::today()), QStringLiteral("ZIP arhiva (*.zip)"));
-  if (target.isEmpty()) return outcome;
+  if (target.isEmpty()) {
+    outcome.reason = QStringLiteral("Arhiviranje je prekinuto");
+    return outcome;
+  }
   ScreenHooks hooks;
   outcome = writeArchive(root, target, hooks);
   if (outcome.ok) {
@@ -254,21 +257,23 @@ Outcome archiveInteractively() {
 
 }  // namespace
 
-int runArchiver(int argc, char** argv) {
-  QApplication app(argc, argv);
-  screen::installFontSubstitutions();
-  screen::QtScreen screen;
-  screen::install(&screen);
+int archiveAndReport() {
   Outcome outcome;
   if (!guarded([&] { outcome = archiveInteractively(); })) return 1;
   if (outcome.ok) {
     C__PORUKA(QStringLiteral("ARHIVA JE NAPRAVLJENA;") + outcome.archive, QStringLiteral("ARHIVIRANJE"));
     return 0;
   }
-  // A cancelled choice of the archive's name is the user's own stop: no box.
-  if (!outcome.reason.isEmpty())
-    C__GRESKA(QStringLiteral("ARHIVIRANJE NIJE USPELO;") + outcome.reason, QStringLiteral("STOP"));
+  C__GRESKA(QStringLiteral("ARHIVIRANJE NIJE USPELO;") + outcome.reason, QStringLiteral("STOP"));
   return 1;
+}
+
+int runArchiver(int argc, char** argv) {
+  QApplication app(argc, argv);
+  screen::installFontSubstitutions();
+  screen::QtScreen screen;
+  screen::install(&screen);
+  return archiveAndReport();
 }
 
 }  // namespace kirav::archiver

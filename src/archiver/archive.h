@@ -48,10 +48,14 @@ struct Outcome {
 // Writes the archive of dataRoot's business-year folders to zipPath.
 Outcome writeArchive(const QString& dataRoot, const QString& zipPath, ArchiveHooks& hooks);
 
-// The archiver program: finds the data root as the program does ("ADS" beside it: the server
-// location of "KIRAV.INI"), asks where to save with the last folder of "Q_ZIP.INI"
-// preselected, writes the archive under a progress bar, and ends with its box. Exit status 0
-// only on success.
+// The run inside the archiver program's application: finds the data root as the program does
+// ("ADS" beside it: the server location of "KIRAV.INI"), asks where to save with the last
+// folder of "Q_ZIP.INI" preselected, writes the archive under a progress bar, and ends with its
+// box ("ARHIVA JE NAPRAVLJENA;" + the archive, or "ARHIVIRANJE NIJE USPELO;" + the reason, also
+// when the choice of the name is cancelled). Returns the exit status: 0 only on success.
+int archiveAndReport();
+
+// The archiver program: its application and screen, then archiveAndReport().
 int runArchiver(int argc, char** argv);
 
 }  // namespace kirav::archiver

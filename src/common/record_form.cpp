@@ -182,6 +182,9 @@ bool runRecordForm(const RecordForm& form) {
   options.title = form.title;
   options.labelFont = captionFont();
   options.entryFont = entryFont();
+  // Rows one entry line apart (the row step is 1.2 rows): 22 rows, the message line and the
+  // tool bar stay within a 768-pixel screen.
+  options.rowPx = toolkit::lineHeight(entryFont()) / kStep;
   toolkit::DC_READGUI(list, options);
   list.clear();
 

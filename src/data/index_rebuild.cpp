@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "data/store_tables.h"
@@ -14,30 +15,35 @@
 namespace kirav::data {
 namespace {
 
-// One table: false when it is busy or anything of its rebuild failed.
-bool rebuildTable(StoreTable t, xbase::Workspace& ws, int pause) {
+// One table: its first failure, none when the table was held and every erase and index
+// creation succeeded.
+std::optional<Error> rebuildTable(StoreTable t, xbase::Workspace& ws, int pause) {
   const TableDef& def = storeTable(t);
   xbase::WorkArea* area = nullptr;
   try {
     area = ws.use(def.name, xbase::OpenMode::Exclusive, def.name);
-  } catch (const Error&) {
-    return false;  // missing or damaged table, alias still in use
+  } catch (const Error& e) {
+    return e;  // missing or damaged table, alias still in use
   }
-  if (!area) return false;
+  if (!area)
+    return Error(ws.resolve(def.name, ".DBF"), "open", EAGAIN,
+                 "The table is in use elsewhere; its index files were not made anew");
   xbase::OpenedArea own(area, ws);
-  bool ok = true;
+  std::optional<Error> failure;
   for (const IndexDef& idx : def.indexes) {
-    if (sys::unlink(ws.resolve(idx.name, ".NTX")) != 0 && errno != ENOENT) ok = false;
+    const std::string path = ws.resolve(idx.name, ".NTX");
+    if (sys::unlink(path) != 0 && errno != ENOENT && !failure)
+      failure = Error(path, "erase", errno, "Cannot erase the index file");
   }
   if (pause > 0) std::this_thread::sleep_for(std::chrono::seconds(pause));
   for (const IndexDef& idx : def.indexes) {
     try {
       area->createIndex(idx.name, idx.expression);
-    } catch (const Error&) {
-      ok = false;
+    } catch (const Error& e) {
+      if (!failure) failure = e;
     }
   }
-  return ok;
+  return failure;
 }
 
 }  // namespace
@@ -54,12 +60,22 @@ int indexPauseSeconds() {
   return ok && seconds >= 0 && seconds <= 60 ? seconds : 2;
 }
 
-bool INDEKSI(xbase::Workspace& ws) {
+void rebuildIndexes(xbase::Workspace& ws) {
   xbase::SelectGuard keep(ws);
   int pause = indexPauseSeconds();
-  bool karton = rebuildTable(StoreTable::KARTON, ws, pause);
-  bool finans = rebuildTable(StoreTable::FINANS, ws, pause);
-  return karton && finans;
+  std::optional<Error> karton = rebuildTable(StoreTable::KARTON, ws, pause);
+  std::optional<Error> finans = rebuildTable(StoreTable::FINANS, ws, pause);
+  if (karton) throw *karton;
+  if (finans) throw *finans;
+}
+
+bool INDEKSI(xbase::Workspace& ws) {
+  try {
+    rebuildIndexes(ws);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
 }
 
 void INDEKSIRANJE(xbase::Workspace& ws) {

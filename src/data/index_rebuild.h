@@ -10,6 +10,9 @@ namespace kirav::data {
 // with its index files untouched. Callers close their own areas on KARTON and FINANS first;
 // the area that was current is current again afterwards, and no table is left open.
 bool INDEKSI(xbase::Workspace& ws = xbase::workspace());
+// INDEKSI for a caller that reports its failure: both tables are tried the same way, then the
+// first failure throws kirav::Error naming its file (a table held elsewhere names the table).
+void rebuildIndexes(xbase::Workspace& ws = xbase::workspace());
 
 // The user's rebuild: asks, runs INDEKSI under the busy indicator and reports the outcome.
 void INDEKSIRANJE(xbase::Workspace& ws = xbase::workspace());

@@ -82,7 +82,7 @@ bool EditorWindow::write(const QString& text) {
 
 QDialog* EditorWindow::build(QWidget* parent) {
   auto* dialog = new QDialog(parent);
-  dialog->setWindowTitle(title_);
+  dialog->setWindowTitle(screen::titleLine(title_));
   dialog->setFixedSize(kWidth, kHeight);
   if (parent) {
     QWidget* app = parent->window();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/xbase/sysio.h"
 #include "support/oracles.h"
 #include "support/process.h"
@@ -92,6 +94,33 @@ TEST(RegisterWipe, AFailingZapEndsInTheErrorBoxWithoutTheSuccessBox) {
   EXPECT_EQ(screen.kinds(), "question password error");
   EXPECT_TRUE(screen.callsOf("error")[0].text.contains("FINANS.DBF"));
   EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 26u);
+  EXPECT_TRUE(xbase::workspace().areas().empty());
+}
+
+// The index files are made by the index rebuild once the tables are closed (its pause shows
+// it); a rebuild that fails names the file and the success box does not follow.
+TEST(RegisterWipe, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
+  test::UpkeepStore store;
+  twoChildren(store);
+  test::writeBytes(store.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=1\r\n");
+  {
+    ScriptedScreen screen;
+    screen.yes().password(test::kUpkeepPassword);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(BRISANJE_REGISTRA());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // 1 s a table
+    EXPECT_EQ(screen.kinds(), "question password information");
+  }
+  test::writeBytes(store.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
+  twoChildren(store);
+  faults::failOn(faults::Op::Write, "F_VEZA.NTX");
+  ScriptedScreen screen;
+  screen.yes().password(test::kUpkeepPassword);
+  EXPECT_FALSE(BRISANJE_REGISTRA());
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "question password error");
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("F_VEZA.NTX"));
+  EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 0u);
   EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "platform/text/cp1250.h"
@@ -118,6 +119,31 @@ TEST(TestData, AFailingFileEndsInTheErrorBox) {
   faults::clear();
   EXPECT_EQ(screen.kinds(), "busy-on error busy-off");
   EXPECT_TRUE(screen.callsOf("error")[0].text.contains("DOSIJE.DBT"));
+  EXPECT_TRUE(xbase::workspace().areas().empty());
+}
+
+// The index files are made by the index rebuild once the tables are closed (its pause shows
+// it); a rebuild that fails names the file in the error box.
+TEST(TestData, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
+  test::UpkeepStore store;
+  twoChildren(store);
+  test::writeBytes(store.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=1\r\n");
+  {
+    ScriptedScreen screen;
+    const auto start = std::chrono::steady_clock::now();
+    CUUID_MAKE();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // 1 s a table
+    EXPECT_EQ(screen.kinds(), "busy-on busy-off");
+    EXPECT_EQ(test::checkStore(store.folder()), "");
+  }
+  test::writeBytes(store.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
+  faults::failOn(faults::Op::Write, "K_GRUPA.NTX");
+  ScriptedScreen screen;
+  CUUID_MAKE();
+  faults::clear();
+  EXPECT_EQ(screen.kinds(), "busy-on error busy-off");
+  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("K_GRUPA.NTX"));
+  EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 26u);
   EXPECT_TRUE(xbase::workspace().areas().empty());
 }
 

@@ -186,7 +186,7 @@ TEST_F(Frame, ClientFileCheckAndEngineLoads) {
     ScriptedScreen screen;
     EXPECT_EQ(runProcess({}), 1);
     ASSERT_EQ(screen.calls().size(), 1u);
-    EXPECT_EQ(screen.calls()[0].kind, "plain");
+    EXPECT_EQ(screen.calls()[0].kind, "plain-stop");
     EXPECT_EQ(screen.calls()[0].title, "ADS SERVER: Nedostaju programi za rad ");
     EXPECT_EQ(screen.calls()[0].text,
               "* Error:                 \rDatabase Engine ADSDBE not loaded!\r"
@@ -210,7 +210,7 @@ TEST_F(Frame, ClientFileCheckAndEngineLoads) {
     ScriptedScreen screen;
     EXPECT_EQ(runProcess({}), 1);
     ASSERT_EQ(screen.calls().size(), 1u);
-    EXPECT_EQ(screen.calls()[0].kind, "plain");
+    EXPECT_EQ(screen.calls()[0].kind, "plain-stop");
     EXPECT_EQ(screen.calls()[0].text, QStringLiteral("Database Engine %1 not loaded").arg(c.failing));
     EXPECT_EQ(screen.calls()[0].title, "STOP");
     EXPECT_EQ(ends, std::vector<int>{1});

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <set>
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
 #include "support/process.h"
+#include "support/scripted_screen.h"
 #include "support/store_builder.h"
 #include "support/tempdir.h"
 
@@ -137,6 +142,61 @@ TEST_F(DataRoot, AFailedRunLeavesNothingUnderTheName) {
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.reason.contains("KIRAV-2026-12-14.zip"));
   EXPECT_EQ(outFiles(), Set{});
+}
+
+// Acts on the save dialog once it is shown.
+void answerSaveDialog(std::function<void(QFileDialog&)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*dialog);
+  });
+  timer->start(10);
+}
+
+// The whole run ends with its own box and status, also when the choice of the name is
+// cancelled; a made archive's folder is preselected next time.
+TEST_F(DataRoot, TheRunEndsWithItsBoxAndItsStatus) {
+  qputenv("KIRAV_HOME", QByteArray::fromStdString(root.path()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root.path() + "/config"));  // the dialog's
+  {
+    test::ScriptedScreen screen;
+    answerSaveDialog([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(archiveAndReport(), 1);
+    EXPECT_EQ(screen.kinds(), "error");
+    EXPECT_EQ(screen.calls()[0].text, "ARHIVIRANJE NIJE USPELO;Arhiviranje je prekinuto");
+  }
+  const auto saveAsZip = [&](QFileDialog& d) {
+    d.selectFile(zip());
+    static_cast<QDialog&>(d).accept();  // public in QDialog
+  };
+  {
+    // "Ne" at a table held elsewhere stops the run.
+    test::LockHolder other({"record", year2026() + "/KARTON.DBF", "1"});
+    ASSERT_TRUE(other.ready());
+    test::ScriptedScreen screen;
+    screen.no();
+    answerSaveDialog(saveAsZip);
+    EXPECT_EQ(archiveAndReport(), 1);
+    const auto question = screen.callsOf("question");
+    ASSERT_EQ(question.size(), 1u);
+    EXPECT_EQ(question[0].text, QString::fromStdString("Tabela se koristi na drugoj radnoj stanici:;" +
+                                                       year2026() + "/KARTON.DBF;Pokušati ponovo?"));
+    EXPECT_EQ(screen.callsOf("error")[0].text, "ARHIVIRANJE NIJE USPELO;Arhiviranje je prekinuto");
+  }
+  EXPECT_EQ(outFiles(), Set{});
+  test::ScriptedScreen screen;
+  answerSaveDialog(saveAsZip);
+  EXPECT_EQ(archiveAndReport(), 0);
+  EXPECT_EQ(screen.callsOf("information").size(), 1u);
+  EXPECT_EQ(screen.callsOf("information")[0].text, "ARHIVA JE NAPRAVLJENA;" + zip());
+  EXPECT_EQ(outFiles(), Set{"KIRAV-2026-12-14.zip"});
+  EXPECT_NE(test::readBytes(root.path() + "/Q_ZIP.INI").find(out()), std::string::npos);
+  qunsetenv("KIRAV_HOME");
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

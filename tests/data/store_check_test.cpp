@@ -294,6 +294,25 @@ TEST_F(StoreCheck, TwoCreatorsAtOnceEndWithOneIntactSet) {
   }
 }
 
+// The race behind two creators: our new memo file is taken over by another creation before we
+// lock it, and that one writes its header, makes its table and lets go before our lock comes
+// through. The file is theirs: we neither write it nor remove it.
+TEST_F(StoreCheck, AMemoFileTakenOverBeforeItsLockIsLeftToItsTaker) {
+  faults::failOn(faults::Op::Lock, "DOSIJE.DBT", EAGAIN, 40);  // our first lock attempts wait
+  const std::string theirs = "their memo header" + std::string(495, '\0');
+  std::thread other([&] {
+    while (!has("DOSIJE.DBT")) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    test::writeBytes(file("DOSIJE.DBT"), theirs);
+    test::writeBytes(file("DOSIJE.DBF"), "their table");
+  });
+  const Creation made = DOSIJE_CR(ws);
+  other.join();
+  EXPECT_EQ(made, Creation::Existing);
+  ASSERT_TRUE(has("DOSIJE.DBT"));
+  EXPECT_TRUE(test::readBytes(file("DOSIJE.DBT")) == theirs);
+  EXPECT_EQ(test::readBytes(file("DOSIJE.DBF")), "their table");
+}
+
 TEST_F(StoreCheck, MemoFileLeftByAnInterruptedCreationIsTakenOver) {
   test::writeBytes(file("DOSIJE.DBT"), std::string(1024, 'x'));
   EXPECT_EQ(DOSIJE_CR(ws), Creation::Made);

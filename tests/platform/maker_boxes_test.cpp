@@ -39,6 +39,8 @@ TEST(MakerBoxes, EachBoxShowsItsKindTextAndTitle) {
       {[] { S_NET(); }, "table-busy", "", "ZAUZETO"},
       {[] { plainBox("Naziv fajla mora biti zadat", "EDITOR"); }, "plain",
        "Naziv fajla mora biti zadat", "EDITOR"},
+      {[] { stopBox("Database Engine NTXDBE not loaded", "STOP"); }, "plain-stop",
+       "Database Engine NTXDBE not loaded", "STOP"},
       {[] { EC_P("INDEKSIRANJE"); }, "busy-on", "INDEKSIRANJE", ""},
       {[] { EC_K("GOTOVO"); }, "busy-off", "GOTOVO", ""},
       {[] { PROGRES1(12); }, "progress-open", "12", ""},

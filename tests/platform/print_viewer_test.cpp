@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <functional>
 
 #include "platform/print/viewer.h"
@@ -98,6 +100,35 @@ TEST(PrintViewer, EachViewerShowsTheCp1250FileReadOnly) {
       EXPECT_GE(seen.rowsShown, c.rows);
     }
     EXPECT_EQ(test::readBytes(file), kFile);  // never written back
+  }
+}
+
+// The text area shows the width asked for whole, and a line wider than that (the statement's
+// table lines are 91 columns at width 90) whole as well: its last character is not cut.
+TEST(PrintViewer, TheWholeWidthAndTheWidestLineAreVisible) {
+  test::TempDir dir;
+  const std::string file = dir.file("racun.txt");
+  const struct {
+    int width, widest;
+  } cases[] = {{90, 91}, {73, 40}, {50, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    test::writeBytes(file, "\r\n" + std::string(size_t(c.widest - 1), '-') + "|\r\nkraj");
+    test::ScriptedScreen screen;
+    screen.drive([&](QDialog& dialog) {
+      auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("text"));
+      const QFontMetricsF metrics(text->font());
+      // The text begins after the document's margin; every asked column ends inside the view.
+      const double margin = text->document()->documentMargin();
+      const double columns = std::max(c.width, c.widest);
+      EXPECT_LE(margin + columns * metrics.horizontalAdvance(QLatin1Char('M')),
+                text->viewport()->width());
+      QTextCursor end(text->document()->findBlockByNumber(1));
+      end.movePosition(QTextCursor::EndOfBlock);
+      EXPECT_LE(text->cursorRect(end).left(), text->viewport()->width());
+      dialog.reject();
+    });
+    NO2(file, c.width);
   }
 }
 

@@ -12,10 +12,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QWindow>
+#include <functional>
+#include <optional>
 
 #include "platform/screen/entry.h"
+#include "platform/print/viewer.h"
 #include "platform/screen/qt_screen.h"
+#include "platform/toolkit/dialog.h"
 #include "support/scripted_screen.h"
 
 namespace kirav {
@@ -218,6 +223,7 @@ TEST(QtScreen, BoxesShowTitleLinesAndButtons) {
       {BoxKind::Error, "NIJE SNIMLJENO", "NIJE SNIMLJENO"},
       {BoxKind::Help, "  VASPITAČI;;red\r\ndva", "  VASPITAČI\n\nred\ndva"},
       {BoxKind::Plain, "a;b\rc\r", "a;b\nc\n"},
+      {BoxKind::PlainStop, "a;b\rc", "a;b\nc"},
       {BoxKind::TableBusy, "RAČUN",
        "Tabela je zauzeta\nRAČUN\nDrugi korisnik ili prozor radi sa njom.\nPokušajte ponovo kasnije."},
   };
@@ -228,6 +234,50 @@ TEST(QtScreen, BoxesShowTitleLinesAndButtons) {
     EXPECT_EQ(seen.title, QStringLiteral("STOP"));
     EXPECT_EQ(seen.text, QString::fromUtf8(c.shown));
     EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("ok")});
+  }
+}
+
+// Each kind of box shows its desktop icon, named for screen readers; the plain box and the
+// help text show none.
+TEST(QtScreen, BoxesShowTheirKindsIcon) {
+  const struct {
+    std::function<void(screen::QtScreen&)> show;
+    const char* what;
+    std::optional<QStyle::StandardPixmap> icon;
+    const char* name;
+  } cases[] = {
+      {[](auto& qt) { qt.box(BoxKind::Error, "NIJE SNIMLJENO", "STOP"); }, "error",
+       QStyle::SP_MessageBoxCritical, "Greška"},
+      {[](auto& qt) { qt.box(BoxKind::PlainStop, "nedostaju fajlovi:", "ADS SERVER"); },
+       "start-up stop", QStyle::SP_MessageBoxCritical, "Greška"},
+      {[](auto& qt) { qt.box(BoxKind::TableBusy, "KARTON", "ZAUZETO"); }, "table busy",
+       QStyle::SP_MessageBoxWarning, "Upozorenje"},
+      {[](auto& qt) { qt.box(BoxKind::Information, "SNIMLJENO", "OK"); }, "information",
+       QStyle::SP_MessageBoxInformation, "Obaveštenje"},
+      {[](auto& qt) { qt.question("Brisanje?", "PITANJE"); }, "question",
+       QStyle::SP_MessageBoxQuestion, "Pitanje"},
+      {[](auto& qt) { qt.box(BoxKind::Plain, "Naziv fajla mora biti zadat", "EDITOR"); },
+       "plain", std::nullopt, ""},
+      {[](auto& qt) { qt.box(BoxKind::Help, "UPUTSTVO", "POMOĆ"); }, "help", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLabel* icon = nullptr;
+    QImage shown, expected;
+    screen::QtScreen qt([&](QDialog& d) {
+      icon = d.findChild<QLabel*>(QStringLiteral("icon"));
+      if (icon && c.icon) {
+        EXPECT_EQ(icon->accessibleName(), QString::fromUtf8(c.name));
+        const int size = d.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        shown = icon->pixmap().toImage();
+        expected = d.style()->standardIcon(*c.icon).pixmap(size, size).toImage();
+      }
+      return int(QDialog::Rejected);
+    });
+    c.show(qt);
+    EXPECT_EQ(icon != nullptr, c.icon.has_value());
+    EXPECT_FALSE(shown.isNull() && c.icon.has_value());
+    EXPECT_EQ(shown, expected);
   }
 }
 
@@ -371,6 +421,45 @@ TEST(QtScreen, ShortBoxesAreWideEnoughForTheirTitle) {
     qt.box(kind, QStringLiteral("x"), title);
     EXPECT_GT(width, titleWidth + 80);
   }
+}
+
+}  // namespace
+}  // namespace kirav
+
+namespace kirav {
+namespace {
+
+// A title made from a text with line breaks shows each break as one blank, in every kind of
+// window: boxes, element-list windows (also when retitled), viewers.
+TEST(WindowTitles, LineBreaksShowAsOneBlank) {
+  const QString text = QStringLiteral("DOSIJE:  ANA\r\nDatum\rUpisa\nkraj\r\n\r\n");
+  const QString shown = QStringLiteral("DOSIJE:  ANA Datum Upisa kraj  ");
+  EXPECT_EQ(screen::titleLine(text), shown);
+  EXPECT_EQ(screen::titleLine(QStringLiteral("RAČUN")), QStringLiteral("RAČUN"));
+
+  Seen seen;
+  screen::QtScreen qt(pressing(QStringLiteral("ok"), &seen));
+  qt.box(BoxKind::Information, QStringLiteral("x"), text);
+  EXPECT_EQ(seen.title, shown);
+
+  ScriptedScreen s;
+  toolkit::ElementList list;
+  list.label(QStringLiteral("oNaslov"), {0, 0}, QStringLiteral("N"));
+  s.drive([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), shown);
+    list.setTitle(QStringLiteral("A\nB"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("A B"));
+    d.reject();
+  });
+  toolkit::DC_READGUI(list, {.title = text});
+  s.drive([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), shown);
+    d.reject();
+  });
+  print::TextViewerWindow viewer({QStringLiteral("red")},
+                                 {.title = text, .shortTitle = text, .font = QFont()});
+  s.run(viewer);
+  EXPECT_TRUE(s.scriptDone());
 }
 
 }  // namespace

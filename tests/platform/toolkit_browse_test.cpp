@@ -3,7 +3,9 @@
 // left the filter, footers computed at redisplay, in-cell edit, rows other workstations add.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QTableView>
 
 #include "../support/process.h"
 #include "../support/tempdir.h"
@@ -169,6 +171,56 @@ TEST(ToolkitBrowse, CursorAndCurrentRecordMoveTogether) {
     // Painting rows leaves the current record alone.
     EXPECT_EQ(d.cell("oBrowse", 0, 0), "Bojan");
     EXPECT_EQ(f.a->recNo(), 5u);
+  });
+}
+
+// The highlighted row, the cursor and the current record are one, whichever of them is moved:
+// a row selected through the accessibility interface (as a screen reader does), a cell of it
+// toggled there, the cursor moved alone, a row unselected.
+TEST(ToolkitBrowse, TheHighlightedRowIsTheCurrentRecordFromAnySource) {
+  ScriptedScreen screen;
+  Fixture f;
+  f.a->setOrder("D_IME");  // Ana 2, Bojan 5, Marko 3, Zoran 1, Ćira 4
+  f.a->goTop();
+  f.run(screen, [&](Driver& d) {
+    auto* view = static_cast<QTableView*>(d.widget("oBrowse"));
+    QItemSelectionModel* selection = view->selectionModel();
+    const auto highlighted = [&] {
+      QList<int> rows;
+      for (const QModelIndex& i : selection->selectedRows()) rows << i.row();
+      return rows;
+    };
+    const struct {
+      const char* how;
+      std::function<void()> move;
+      int row;
+      uint32_t recno;
+    } cases[] = {
+        {"row selected accessibly", [&] { d.selectAccessibly("oBrowse", 2); }, 2, 3},
+        {"cell toggled accessibly",
+         [&] {
+           QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+           QAccessibleInterface* cell = table->tableInterface()->cellAt(4, 1);
+           cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         },
+         4, 4},
+        {"cursor moved alone",
+         [&] {
+           selection->setCurrentIndex(view->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+         },
+         1, 5},
+        {"row unselected", [&] { selection->clearSelection(); }, 1, 5},
+        {"picked", [&] { d.pick("oBrowse", 3); }, 3, 1},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.how);
+      c.move();
+      EXPECT_EQ(d.currentRow("oBrowse"), c.row);
+      EXPECT_EQ(highlighted(), QList<int>{c.row});
+      EXPECT_EQ(f.a->recNo(), c.recno);
+    }
+    d.key(Key::Enter);
+    EXPECT_EQ(f.activated, 1);
   });
 }
 

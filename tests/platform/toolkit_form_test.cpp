@@ -339,6 +339,37 @@ TEST(ToolkitForm, AWindowHigherThanTheScreenScrollsToEveryElement) {
   EXPECT_EQ(values[39], QString("Kraj").leftJustified(10));
 }
 
+// The window starts at its topmost element, with no empty rows above it; a window with rows of
+// its own height places them so, and a one-line element is never lower than its font needs.
+TEST(ToolkitForm, RowsStartAtTheTopElementAndKeepTheirFontsLine) {
+  const QFont big = fontFromDescription("14.Consolas Bold");
+  const struct {
+    double rowPx;
+    int rowStepPx;  // from one entry row (1.2 rows apart) to the next
+  } cases[] = {{0, qRound(1.2 * kRowPx)}, {15, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowPx);
+    ScriptedScreen screen;
+    ElementList list;
+    QString a(10, ' '), b(10, ' ');
+    list.label("oNaslov", {2, 2}, "NASLOV");
+    list.label("oCap", {3.2, 2, 30, 0}, "1  Ime").font(big);
+    list.entry("eA", {3.2, 33}, bindText(a, 10)).font(big);
+    list.entry("eB", {4.4, 33}, bindText(b, 10)).font(big);
+    screen.drive([&](QDialog& dlg) {
+      Driver d(&dlg);
+      const int top = d.widget("oNaslov")->y();
+      EXPECT_EQ(top, 8);  // the window's margin only
+      EXPECT_EQ(d.widget("eA")->y() - top, qRound(1.2 * (c.rowPx ? c.rowPx : kRowPx)));
+      EXPECT_EQ(d.widget("eB")->y() - d.widget("eA")->y(), c.rowStepPx);
+      for (const char* name : {"oCap", "eA"})
+        EXPECT_GE(d.widget(name)->height(), lineHeight(big)) << name;
+      dlg.reject();
+    });
+    DC_READGUI(list, {.title = "RED", .rowPx = c.rowPx});
+  }
+}
+
 TEST(ToolkitForm, PaletteColoursReadableInThePairsTheFormsUse) {
   // Relative luminance and contrast ratio as the accessibility guidelines define them.
   const auto luminance = [](const QColor& c) {

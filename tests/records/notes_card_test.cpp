@@ -131,7 +131,8 @@ TEST_F(NotesCard, FirstOpeningWritesTheHeaderBuiltFromTheCard) {
     open(leave);
     EXPECT_EQ(memo(row), toCp1250(c.header));
     EXPECT_EQ(shown, QString(c.header).replace("\r\n", "\n"));
-    EXPECT_EQ(title, "DOSIJE:  " + c.header.trimmed());
+    // The window title shows each line break of the header as one blank.
+    EXPECT_EQ(title, QString("DOSIJE:  " + c.header.trimmed()).replace("\r\n", " "));
     EXPECT_EQ(store.field("DOSIJE", row, "NAME"), toCp1250(pad(card["IME"], 36)));
     EXPECT_EQ(store.field("DOSIJE", row, "DATUM"), "20261214");
     EXPECT_EQ(screen.kinds(), "window:editor beep");

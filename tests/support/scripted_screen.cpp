@@ -25,6 +25,7 @@ QString boxKindName(screen::BoxKind kind) {
     case screen::BoxKind::Error: return QStringLiteral("error");
     case screen::BoxKind::Help: return QStringLiteral("help");
     case screen::BoxKind::Plain: return QStringLiteral("plain");
+    case screen::BoxKind::PlainStop: return QStringLiteral("plain-stop");
     case screen::BoxKind::TableBusy: return QStringLiteral("table-busy");
   }
   return QStringLiteral("box");

@@ -27,9 +27,9 @@
 
 namespace kirav::test {
 
-// One recorded call. kind: "information", "error", "help", "plain", "table-busy", "question",
-// "print-choice", "entry", "refused", "password", "busy-on", "busy-off", "progress-open",
-// "progress-step", "progress-close", "beep", or "window:" + the window's kind.
+// One recorded call. kind: "information", "error", "help", "plain", "plain-stop", "table-busy",
+// "question", "print-choice", "entry", "refused", "password", "busy-on", "busy-off",
+// "progress-open", "progress-step", "progress-close", "beep", or "window:" + the window's kind.
 // text: the box's text as passed; for an entry the prompt; for a window "";
 // for progress-open the total; for beep the pitch. title: the title as passed.
 struct ScreenCall {

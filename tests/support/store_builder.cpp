@@ -60,6 +60,17 @@ void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std:
   dosije.unlockAll();
 }
 
+void appendAccountRows(xbase::WorkArea& finans, const std::string& code) {
+  for (int month = 0; month <= 12; ++month) {
+    if (!finans.appendBlank()) throw Error(finans.path(), "append", 0, "test store");
+    finans.putText("VEZA", code);
+    finans.putNumber("MESEC", month);
+    finans.putNumber("PROCENAT", 100);
+    if (month == 0) finans.putText("VD", "PS");
+  }
+  finans.unlockAll();
+}
+
 namespace {
 
 // Runs read on record recno (0: no move) of the table, opened shared in a workspace of its own.

@@ -35,6 +35,8 @@ struct CardFields {
 // DOSIJE; on a shared area the new record's lock is given back. kirav::Error when refused.
 void appendCard(xbase::WorkArea& karton, const CardFields& card);
 void appendNotesRow(xbase::WorkArea& dosije, const std::string& code, const std::string& memo = {});
+// Appends the child's thirteen empty account rows (months 0 to 12) to FINANS.
+void appendAccountRows(xbase::WorkArea& finans, const std::string& code);
 
 // What a table of folder holds, read through a workspace of its own (shared): a field of record
 // recno as stored (a memo field: its text), a number field's value, the count of records.

@@ -80,6 +80,12 @@ int ClassDef::variable(const QString& name) const {
   return -1;
 }
 
+const Accessor* ClassDef::accessor(const QString& name) const {
+  for (const auto& [n, a] : accessors)
+    if (sameName(n, name)) return &a;
+  return nullptr;
+}
+
 Object::Object(std::shared_ptr<const ClassDef> cls)
     : cls_(std::move(cls)), vars_(cls_->variables.size()), refs_(cls_->variables.size()) {}
 
@@ -100,6 +106,7 @@ bool isReference(const ClassDef& cls, const QString& name) {
 }  // namespace
 
 Value Object::get(const QString& name) const {
+  if (const Accessor* a = cls_->accessor(name)) return a->get(*this);
   const size_t i = indexOf(*cls_, name);
   if (isReference(*cls_, name) && vars_[i].isNil()) {
     if (ObjectRef o = refs_[i].lock()) return Value(o);
@@ -109,6 +116,12 @@ Value Object::get(const QString& name) const {
 }
 
 void Object::set(const QString& name, Value v) {
+  if (const Accessor* a = cls_->accessor(name)) {
+    if (!a->set)
+      runtimeError(QStringLiteral("Promenljiva %1:%2 se samo čita").arg(cls_->name, name));
+    a->set(*this, v);
+    return;
+  }
   const size_t i = indexOf(*cls_, name);
   refs_[i].reset();
   if (isReference(*cls_, name) && v.isObject()) {

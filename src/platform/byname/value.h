@@ -81,17 +81,27 @@ const Value& arg(Args args, size_t i);
 
 using Method = std::function<Value(Object& self, Args args)>;
 
+// A variable that lives in the C++ value the object carries: reading and writing go to it.
+// Without set the variable is read-only (writing it is a run-time error).
+struct Accessor {
+  std::function<Value(const Object& self)> get;
+  std::function<void(Object& self, const Value& v)> set = {};
+};
+
 // A class: its name, its instance variables in order (all readable and writable from outside)
 // and its methods. Made once and shared by its objects. A variable named in references holds
-// an object without owning it: it reads NIL once that object is gone.
+// an object without owning it: it reads NIL once that object is gone. The accessors are
+// variables too, kept by the carried C++ value instead of the object.
 struct ClassDef {
   QString name;
   std::vector<QString> variables;
   std::vector<std::pair<QString, Method>> methods;
   std::vector<QString> references{};
+  std::vector<std::pair<QString, Accessor>> accessors{};
 
   const Method* method(const QString& name) const;
   int variable(const QString& name) const;  // -1 when none
+  const Accessor* accessor(const QString& name) const;
 };
 
 class Object : public std::enable_shared_from_this<Object> {
@@ -101,7 +111,9 @@ class Object : public std::enable_shared_from_this<Object> {
   const ClassDef& classDef() const { return *cls_; }
   ObjectRef self() { return shared_from_this(); }
 
-  bool hasVariable(const QString& name) const { return cls_->variable(name) >= 0; }
+  bool hasVariable(const QString& name) const {
+    return cls_->variable(name) >= 0 || cls_->accessor(name);
+  }
   // Unknown names are run-time errors.
   Value get(const QString& name) const;
   void set(const QString& name, Value v);
@@ -133,14 +145,24 @@ class Object : public std::enable_shared_from_this<Object> {
 // with New's arguments and gives back what Init gives (every Init here gives the object).
 ObjectRef classObject(std::shared_ptr<const ClassDef> cls);
 
-// An object of a class with no variables and no methods that carries a C++ value, for
-// operations that take or give program objects by name (the register's browse, the RTF writer).
+// An object of cls that carries a C++ value, for operations that take or give program objects
+// by name (the register's browse, the RTF writer); cls's methods and accessors reach the value
+// through native<T>().
 template <class T>
-ObjectRef nativeObject(const QString& className, std::shared_ptr<T> value) {
-  auto obj =
-      std::make_shared<Object>(std::make_shared<const ClassDef>(ClassDef{className, {}, {}}));
+ObjectRef nativeObject(std::shared_ptr<const ClassDef> cls, std::shared_ptr<T> value) {
+  auto obj = std::make_shared<Object>(std::move(cls));
   obj->setNative(std::move(value));
   return obj;
+}
+template <class T>
+ObjectRef nativeObject(std::shared_ptr<const ClassDef> cls, std::unique_ptr<T> value) {
+  return nativeObject(std::move(cls), std::shared_ptr<T>(std::move(value)));
+}
+// The same with a class of that name with no variables and no methods.
+template <class T>
+ObjectRef nativeObject(const QString& className, std::shared_ptr<T> value) {
+  return nativeObject(std::make_shared<const ClassDef>(ClassDef{className, {}, {}}),
+                      std::move(value));
 }
 template <class T>
 ObjectRef nativeObject(const QString& className, std::unique_ptr<T> value) {

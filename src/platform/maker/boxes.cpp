@@ -68,6 +68,10 @@ void plainBox(const QString& text, const QString& title) {
   screen::current().box(BoxKind::Plain, text, title);
 }
 
+void stopBox(const QString& text, const QString& title) {
+  screen::current().box(BoxKind::PlainStop, text, title);
+}
+
 void tone(int hertz) { screen::current().beep(hertz); }
 
 }  // namespace kirav

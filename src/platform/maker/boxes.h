@@ -5,8 +5,9 @@
 //
 // Conventions of every box: texts and titles are shown exactly as passed; ';' in a text starts
 // a new line (not in the plain box); a CR, LF or CR LF does too. Boxes wait until closed.
-// The message style codes and unused third arguments of the original calls select nothing here
-// and are not taken. A box called without a title gets its kind's title.
+// The message style codes and unused third arguments of the original calls are not taken: each
+// box shows its kind's desktop icon (screen.h). A box called without a title gets its kind's
+// title.
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -59,6 +60,8 @@ void XRUN_STOP();
 // The platform's plain message box with a text and a title: no ';' rule; CR (alone or in
 // CR LF) and LF break lines.
 void plainBox(const QString& text, const QString& title);
+// The same box with the stop icon: a start-up failure after which the program ends.
+void stopBox(const QString& text, const QString& title);
 // The tones of the account window (300 Hz) and the editor (500 Hz).
 void tone(int hertz);
 

@@ -5,19 +5,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "platform/print/text_lines.h"
 #include "platform/print/text_printer.h"
 #include "platform/screen/guard.h"
+#include "platform/screen/qt_screen.h"
 #include "platform/xbase/error.h"
 
 namespace kirav::print {
@@ -70,7 +69,7 @@ QDialog* PreviewWindow::build(QWidget* parent) {
   preparePrinter(*printer_, job_.orientation);
 
   auto* dialog = new QDialog(parent);
-  dialog->setWindowTitle(title_);
+  dialog->setWindowTitle(screen::titleLine(title_));
   auto* preview = new QPrintPreviewWidget(printer_.get(), dialog);
   preview->setObjectName(QStringLiteral("preview"));
   QObject::connect(preview, &QPrintPreviewWidget::paintRequested, dialog,
@@ -94,10 +93,8 @@ QDialog* PreviewWindow::build(QWidget* parent) {
   layout->addWidget(preview, 1);
 
   QSize size(900, 1100);
-  if (QScreen* where = QGuiApplication::primaryScreen()) {
-    const QSize room = where->availableGeometry().size();
-    size = size.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10));
-  }
+  const QSize room = screen::windowRoom();
+  size = size.boundedTo(QSize(room.width() * 9 / 10, room.height()));
   dialog->resize(size);
   preview->fitToWidth();
   return dialog;

@@ -3,18 +3,17 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/print/text_lines.h"
 #include "platform/print/text_printer.h"
+#include "platform/screen/qt_screen.h"
 
 namespace kirav::print {
 namespace {
@@ -32,6 +31,16 @@ int longestLine(const QStringList& lines) {
   return static_cast<int>(longest);
 }
 
+// A report's viewer: the report's width, or its widest line when that is wider (the account
+// statement's table lines are one column wider than its width), so that no line is cut.
+ViewerOptions reportViewer(const std::string& file, const QStringList& lines, int width) {
+  ViewerOptions options;
+  options.title = options.shortTitle = fileTitle(file);
+  options.font = textFont(QString::fromLatin1(kViewerFace), kViewerPoints);
+  options.columns = std::max({1, width, longestLine(lines)});
+  return options;
+}
+
 void show(const QStringList& lines, const ViewerOptions& options) {
   TextViewerWindow window(lines, options);
   screen::current().run(window);
@@ -44,8 +53,8 @@ TextViewerWindow::TextViewerWindow(QStringList lines, ViewerOptions options)
 
 QDialog* TextViewerWindow::build(QWidget* parent) {
   auto* dialog = new QDialog(parent);
-  dialog->setWindowTitle(options_.title);
-  dialog->setWindowIconText(options_.shortTitle);
+  dialog->setWindowTitle(screen::titleLine(options_.title));
+  dialog->setWindowIconText(screen::titleLine(options_.shortTitle));
 
   auto* text = new QPlainTextEdit(dialog);
   text->setObjectName(QStringLiteral("text"));
@@ -55,14 +64,6 @@ QDialog* TextViewerWindow::build(QWidget* parent) {
   QFontMetricsF metrics(options_.font);
   text->setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
   text->setPlainText(lines_.join(QLatin1Char('\n')));
-
-  // The text area holds the asked columns and rows beside its frame and scroll bar.
-  const double margin = 2 * (text->document()->documentMargin() + text->frameWidth());
-  const int width = static_cast<int>(std::ceil(options_.columns * metrics.horizontalAdvance(
-                                                   QLatin1Char('M')) + margin)) +
-                    text->verticalScrollBar()->sizeHint().width();
-  const int height = static_cast<int>(std::ceil(options_.rows * metrics.lineSpacing() + margin)) +
-                     text->horizontalScrollBar()->sizeHint().height();
 
   auto* close = new QPushButton(QStringLiteral("Izlaz"), dialog);
   close->setObjectName(QStringLiteral("izlaz"));
@@ -75,13 +76,23 @@ QDialog* TextViewerWindow::build(QWidget* parent) {
   layout->addWidget(text);
   layout->addLayout(buttons);
 
-  // A window wider or higher than the screen is cut to it; the scroll bars reach the rest.
-  QSize size(width, height);
-  if (QScreen* where = QGuiApplication::primaryScreen()) {
-    const QSize room = where->availableGeometry().size();
-    size = size.boundedTo(QSize(room.width() * 9 / 10, room.height() * 8 / 10));
-  }
-  text->setMinimumSize(size);
+  // The text area shows the asked columns whole: the text's margins on both sides, the
+  // cursor, the frame and the vertical scroll bar beside them.
+  const double margins = 2 * (text->document()->documentMargin() + text->frameWidth()) + 1;
+  const int bar = text->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width =
+      static_cast<int>(std::ceil(options_.columns * metrics.horizontalAdvance(QLatin1Char('M')) +
+                                 margins)) + bar;
+  const int height =
+      static_cast<int>(std::ceil(options_.rows * metrics.lineSpacing() + margins)) + bar;
+
+  // A window larger than the screen's room is cut to it; the scroll bars reach the rest.
+  const QMargins around = layout->contentsMargins();
+  const QSize room = screen::windowRoom() -
+                     QSize(around.left() + around.right(),
+                           around.top() + around.bottom() + layout->spacing() +
+                               close->sizeHint().height());
+  text->setMinimumSize(QSize(width, height).boundedTo(room));
   dialog->adjustSize();
   if (options_.full) dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
   text->setFocus();
@@ -89,21 +100,17 @@ QDialog* TextViewerWindow::build(QWidget* parent) {
 }
 
 void NO2(const std::string& file, int width, int height) {
-  ViewerOptions options;
-  options.title = options.shortTitle = fileTitle(file);
-  options.font = textFont(QString::fromLatin1(kViewerFace), kViewerPoints);
-  options.columns = std::max(1, width);
+  const QStringList lines = readTextLines(file);
+  ViewerOptions options = reportViewer(file, lines, width);
   if (height > 0) options.rows = height;
-  show(readTextLines(file), options);
+  show(lines, options);
 }
 
 void NOTEPAD2(const std::string& file, const QString& mode, int width) {
-  ViewerOptions options;
-  options.title = options.shortTitle = fileTitle(file);
-  options.font = textFont(QString::fromLatin1(kViewerFace), kViewerPoints);
-  options.columns = std::max(1, width);
+  const QStringList lines = readTextLines(file);
+  ViewerOptions options = reportViewer(file, lines, width);
   options.full = mode.trimmed().compare(QLatin1String("FULL"), Qt::CaseInsensitive) == 0;
-  show(readTextLines(file), options);
+  show(lines, options);
 }
 
 void C_EDIT(const std::string& file, const QString& title, const QString& shortTitle,
@@ -119,11 +126,7 @@ void C_EDIT(const std::string& file, const QString& title, const QString& shortT
 
 void LISTAJ(const std::string& file) {
   const QStringList lines = readTextLines(file);
-  ViewerOptions options;
-  options.title = options.shortTitle = fileTitle(file);
-  options.font = textFont(QString::fromLatin1(kViewerFace), kViewerPoints);
-  options.columns = std::clamp(longestLine(lines), 40, 120);
-  show(lines, options);
+  show(lines, reportViewer(file, lines, 40));
 }
 
 }  // namespace kirav::print

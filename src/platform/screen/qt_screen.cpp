@@ -58,7 +58,7 @@ QPushButton* addButton(QDialogButtonBox* buttons, const QString& caption, const 
 
 QDialog* newDialog(const QString& title) {
   auto* d = new QDialog(dialogParent());
-  d->setWindowTitle(title);
+  d->setWindowTitle(titleLine(title));
   d->setAttribute(Qt::WA_DeleteOnClose, false);
   // Wide enough for the title beside the title bar's buttons (in the window manager's bold
   // face), which would otherwise cut a short box's title ("Poslov...odina").
@@ -67,12 +67,33 @@ QDialog* newDialog(const QString& title) {
   return d;
 }
 
+// The desktop's icon of a box's kind, named for screen readers.
 QLabel* iconLabel(QStyle::StandardPixmap which, QWidget* parent) {
   auto* icon = new QLabel(parent);
+  icon->setObjectName(QStringLiteral("icon"));
   const int size = parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
   icon->setPixmap(parent->style()->standardIcon(which).pixmap(size, size));
   icon->setAlignment(Qt::AlignTop);
+  switch (which) {
+    case QStyle::SP_MessageBoxCritical: icon->setAccessibleName(QStringLiteral("Greška")); break;
+    case QStyle::SP_MessageBoxWarning: icon->setAccessibleName(QStringLiteral("Upozorenje")); break;
+    case QStyle::SP_MessageBoxQuestion: icon->setAccessibleName(QStringLiteral("Pitanje")); break;
+    default: icon->setAccessibleName(QStringLiteral("Obaveštenje")); break;
+  }
   return icon;
+}
+
+// The icon of a box's kind; false for the kinds that show none.
+bool boxIcon(BoxKind kind, QStyle::StandardPixmap* which) {
+  switch (kind) {
+    case BoxKind::Error:
+    case BoxKind::PlainStop: *which = QStyle::SP_MessageBoxCritical; return true;
+    case BoxKind::TableBusy: *which = QStyle::SP_MessageBoxWarning; return true;
+    case BoxKind::Information: *which = QStyle::SP_MessageBoxInformation; return true;
+    case BoxKind::Help:
+    case BoxKind::Plain: return false;
+  }
+  return false;
 }
 
 // A box of lines with an icon and the given buttons. Help texts are shown in a read-only text
@@ -98,17 +119,15 @@ std::unique_ptr<QDialog> makeBox(BoxKind kind, const QString& text, const QStrin
     const QFontMetrics fm(view->font());
     int widest = 0;
     for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-    view->setMinimumSize(std::min(widest + 40, 900),
-                         std::min(int(lines.size()) * fm.lineSpacing() + 20, 600));
+    // Within the screen's room, beside the OK button below it.
+    const QSize room = windowRoom(d.get());
+    view->setMinimumSize(std::min({widest + 40, 900, room.width() - 40}),
+                         std::min({int(lines.size()) * fm.lineSpacing() + 20, 600,
+                                   room.height() - 80}));
     layout->addWidget(view);
   } else {
     auto* row = new QHBoxLayout;
-    if (kind != BoxKind::Plain) {
-      const QStyle::StandardPixmap icon = kind == BoxKind::Error || kind == BoxKind::TableBusy
-                                              ? QStyle::SP_MessageBoxCritical
-                                              : QStyle::SP_MessageBoxInformation;
-      row->addWidget(iconLabel(icon, d.get()));
-    }
+    if (QStyle::StandardPixmap icon; boxIcon(kind, &icon)) row->addWidget(iconLabel(icon, d.get()));
     auto* label = new QLabel(lines.join(u'\n'), d.get());
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
@@ -147,6 +166,17 @@ QDialogButtonBox* okCancel(QDialog* d) {
 QWidget* dialogParent() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   return QApplication::activeWindow();
+}
+
+QSize windowRoom(const QWidget* window) {
+  constexpr int kPanelsPx = 68;  // a 768-pixel screen leaves about 700 to windows
+  const QSize kFramePx(8, 30);   // title bar and borders
+  QScreen* where = window && window->screen() ? window->screen()
+                                              : QGuiApplication::primaryScreen();
+  if (!where) return QSize(1024, 700) - kFramePx;
+  QRect room = where->availableGeometry();
+  if (room.height() == where->geometry().height()) room.setHeight(room.height() - kPanelsPx);
+  return room.size() - kFramePx;
 }
 
 QtScreen::QtScreen(Runner runner) : runner_(std::move(runner)) { installFontSubstitutions(); }

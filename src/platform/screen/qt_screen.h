@@ -54,4 +54,10 @@ class QtScreen : public Screen {
 // The window that owns a new dialog: the active modal window, else the active window.
 QWidget* dialogParent();
 
+// The room a window's contents may take on its screen (the primary one when the window has
+// none yet): the screen's area that the desktop's panels leave, less the window's title bar
+// and frame. A platform that reports no panels (the offscreen one, some window managers) is
+// taken to have the usual ones.
+QSize windowRoom(const QWidget* window = nullptr);
+
 }  // namespace kirav::screen

@@ -19,7 +19,14 @@ void install(Screen* screen) { gScreen = screen; }
 QStringList boxLines(BoxKind kind, const QString& text) {
   static const QRegularExpression withSemicolon(QStringLiteral("\r\n|\r|\n|;"));
   static const QRegularExpression breaksOnly(QStringLiteral("\r\n|\r|\n"));
-  return text.split(kind == BoxKind::Plain ? breaksOnly : withSemicolon);
+  const bool plain = kind == BoxKind::Plain || kind == BoxKind::PlainStop;
+  return text.split(plain ? breaksOnly : withSemicolon);
+}
+
+QString titleLine(const QString& text) {
+  static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+  QString line = text;
+  return line.replace(breaks, QStringLiteral(" "));
 }
 
 }  // namespace kirav::screen

@@ -23,6 +23,7 @@ enum class BoxKind {
   Error,        // C__GRESKA
   Help,         // C_PROCITAJ: read-only help text
   Plain,        // the platform's plain message box (no ';' line rule, CR breaks lines)
+  PlainStop,    // the plain box with the stop icon: start-up failures that end the program
   TableBusy,    // S_NET: text is the table's short description ("" for none)
 };
 
@@ -65,8 +66,10 @@ class Screen {
  public:
   virtual ~Screen() = default;
 
-  // Boxes wait until closed. For every kind but Plain, ';' in text starts a new line; for
-  // every kind a CR, LF or CR LF does too.
+  // Boxes wait until closed. For every kind but the plain ones, ';' in text starts a new line;
+  // for every kind a CR, LF or CR LF does too. Each kind shows its desktop icon: errors the
+  // critical one, the table busy notice the warning, information the information icon,
+  // questions the question icon; the plain box and the help text none.
   virtual void box(BoxKind kind, const QString& text, const QString& title) = 0;
   // Yes/no; true means yes. ';' starts a new line.
   virtual bool question(const QString& text, const QString& title) = 0;
@@ -99,7 +102,11 @@ class Screen {
 Screen& current();
 void install(Screen* screen);
 
-// The lines a box shows for text: split at ';' (not for Plain) and at CR LF, CR or LF.
+// The lines a box shows for text: split at ';' (not for the plain boxes) and at CR LF, CR or LF.
 QStringList boxLines(BoxKind kind, const QString& text);
+
+// A window title made from a text: each line break (CR LF, CR or LF) is one blank, as window
+// managers cut a title at its first break.
+QString titleLine(const QString& text);
 
 }  // namespace kirav::screen

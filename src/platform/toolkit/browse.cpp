@@ -244,6 +244,8 @@ BrowseWidget::BrowseWidget(Browse& desc, QWidget* parent)
 
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now) { onCursorMoved(now); });
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) { onSelectionChanged(selected); });
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
     if (!idx.isValid()) return;
     if (desc_.activate) guarded(desc_.activate);
@@ -318,6 +320,35 @@ void BrowseWidget::setCursorRow(int row) {
 void BrowseWidget::onCursorMoved(const QModelIndex& now) {
   if (syncing_ || !now.isValid()) return;
   guarded([&] { desc_.source->go(model_->recnoAt(now.row())); });
+  highlight(now.row());
+}
+
+void BrowseWidget::onSelectionChanged(const QItemSelection& selected) {
+  if (syncing_) return;
+  // A row selected without the cursor (an assistive tool selects through the accessibility
+  // interface) takes the cursor and the record there, as a click does; a row left unselected
+  // is highlighted again.
+  const QModelIndexList rows = view_->selectionModel()->selectedRows();
+  const int current = view_->currentIndex().row();
+  int row = current;
+  if (!selected.isEmpty()) row = selected.indexes().constLast().row();
+  else if (rows.size() == 1) row = rows.first().row();
+  if (row < 0 || row >= model_->rowCount()) return;
+  if (row == current) {
+    highlight(row);
+    return;
+  }
+  const QModelIndex idx = model_->index(row, std::max(0, view_->currentIndex().column()));
+  view_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+  view_->scrollTo(idx);
+}
+
+void BrowseWidget::highlight(int row) {
+  QItemSelectionModel* selection = view_->selectionModel();
+  const QModelIndexList rows = selection->selectedRows();
+  if (rows.size() == 1 && rows.first().row() == row) return;
+  selection->select(model_->index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void BrowseWidget::focusView() { view_->setFocus(Qt::OtherFocusReason); }

@@ -2,7 +2,9 @@
 // The live browse: a table view over a RowSource. One walk per refresh gives the record
 // numbers of the rows (and a map back from record to row); record bytes are read only for the
 // rows Qt asks to paint, a screenful at a time. The cursor and the source's current record
-// move together both ways. Footers (two lines) are computed at each redisplay.
+// move together both ways, and the highlighted row is always the cursor row, whoever moved
+// either (mouse, keys, code, or an assistive tool through the accessibility interface).
+// Footers (two lines) are computed at each redisplay.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>
@@ -63,6 +65,9 @@ class BrowseWidget : public QWidget {
  private:
   void setCursorRow(int row);
   void onCursorMoved(const QModelIndex& now);
+  void onSelectionChanged(const QItemSelection& selected);
+  // Makes `row` the one highlighted row.
+  void highlight(int row);
   void updateFooters();
   void placeFooters();
   void fitColumns();

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/screen/qt_screen.h"
 #include "platform/toolkit/browse.h"
 #include "platform/toolkit/guard.h"
 #include "platform/toolkit/validator.h"
@@ -74,9 +75,10 @@ BrowseWidget* browseAbove(QWidget* w) {
 }  // namespace
 
 ListDialog::ListDialog(ElementList& list, DialogOptions options, QWidget* parent)
-    : QDialog(parent), list_(list), options_(std::move(options)) {
+    : QDialog(parent), list_(list), options_(std::move(options)),
+      rowPx_(options_.rowPx > 0 ? options_.rowPx : kRowPx) {
   setModal(true);
-  setWindowTitle(options_.title);
+  setWindowTitle(screen::titleLine(options_.title));
   const QIcon icon = iconResource(options_.icon ? options_.icon : gDefaultIcon);
   if (!icon.isNull()) setWindowIcon(icon);
   list_.dialog_ = this;
@@ -90,8 +92,12 @@ ListDialog::~ListDialog() { qApp->removeEventFilter(this); }
 QRect ListDialog::rectOf(const Place& at, bool topLevel) const {
   const double row = topLevel ? at.row - originRow_ : at.row;
   const int margin = topLevel ? kMarginPx : 0;
-  return QRect(margin + qRound(at.col * kColumnPx), margin + qRound(row * kRowPx),
-               qRound(at.width * kColumnPx), qRound(at.height * kRowPx));
+  return QRect(margin + qRound(at.col * kColumnPx), margin + qRound(row * rowPx_),
+               qRound(at.width * kColumnPx), qRound(at.height * rowPx_));
+}
+
+int ListDialog::oneLine(const QFont& font) const {
+  return std::max(qRound(rowPx_), lineHeight(font));
 }
 
 QWidget* ListDialog::parentFor(const Element& e) {
@@ -117,10 +123,13 @@ void ListDialog::build() {
   canvas_->setObjectName("canvas");
   layout->addWidget(canvas_, 1);
 
-  originRow_ = 0;
-  for (const auto& e : list_.elements())
-    if (e->inside.isEmpty() && e->kind != Kind::MenuBar && e->kind != Kind::HotKey)
-      originRow_ = std::min(originRow_, e->at.row);
+  // The window starts at its topmost element: rows above it would be an empty band.
+  bool first = true;
+  for (const auto& e : list_.elements()) {
+    if (!e->inside.isEmpty() || e->kind == Kind::MenuBar || e->kind == Kind::HotKey) continue;
+    originRow_ = first ? e->at.row : std::min(originRow_, e->at.row);
+    first = false;
+  }
 
   for (const auto& ep : list_.elements()) {
     Element& e = *ep;
@@ -144,7 +153,7 @@ void ListDialog::build() {
         desc.text = text;
         l->setText(text);
         l->move(r.topLeft());
-        if (r.width() > 0) l->resize(r.width(), std::max(r.height(), kRowPx));
+        if (r.width() > 0) l->resize(r.width(), std::max(r.height(), oneLine(l->font())));
         else l->adjustSize();
         e.widget = l;
         break;
@@ -192,7 +201,7 @@ void ListDialog::build() {
         if (e.look.fg) l->setStyleSheet("color:" + colorCss(*e.look.fg) + ";");
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        l->setGeometry(r.x(), r.y(), r.width(), std::max(r.height(), kRowPx));
+        l->setGeometry(r.x(), r.y(), r.width(), std::max(r.height(), oneLine(l->font())));
         if (!messageLine_) messageLine_ = l;
         e.widget = l;
         break;
@@ -260,10 +269,7 @@ void ListDialog::build() {
 }
 
 void ListDialog::fitToScreen() {
-  QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (!where) return;
-  // Room for the window's frame and the desktop's panels.
-  const QSize room = where->availableGeometry().size() * 0.92;
+  const QSize room = screen::windowRoom(this);
   const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
   const QSize need = canvas_->minimumSize().expandedTo(options_.size);
   if (need.width() <= room.width() && need.height() + menuHeight <= room.height()) return;
@@ -308,7 +314,7 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
   if (type.kind == FieldKind::Text && e.pic.startsWith("@S")) edit->setMaxLength(type.width);
   const int chars = e.at.width > 0 ? qRound(e.at.width) : displayWidth(type, e.pic);
   const int w = edit->fontMetrics().horizontalAdvance('0') * chars + 12;
-  edit->setGeometry(r.x(), r.y(), w, r.height() > 0 ? r.height() : kRowPx);
+  edit->setGeometry(r.x(), r.y(), w, std::max(r.height(), oneLine(edit->font())));
   e.widget = edit;
   entries_.push_back(EntryState{&e, edit, {}});
   connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
@@ -392,7 +398,7 @@ void ListDialog::buildCombo(Combo& c, QWidget* parent) {
   if (c.dropFont) box->view()->setFont(*c.dropFont);
   const int chars = c.at.width > 0 ? qRound(c.at.width) : c.binding->type().width;
   box->setGeometry(r.x(), r.y(), box->fontMetrics().horizontalAdvance('0') * chars + 30,
-                   r.height() > 0 ? r.height() : kRowPx);
+                   std::max(r.height(), oneLine(box->font())));
   c.widget = box;
   combos_.push_back(ComboState{&c, box});
   connect(box, &QComboBox::activated, this, [this, &c](int index) {
@@ -670,6 +676,8 @@ void dropPendingKeys() {
   QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
   qApp->removeEventFilter(&dropper);
 }
+
+int lineHeight(const QFont& font) { return QFontMetrics(font).height() + 4; }
 
 QIcon iconResource(int number) {
   const QString path = QString(":/kirav/icon-%1.png").arg(number);

@@ -27,9 +27,15 @@ class BrowseWidget;
 inline constexpr int kColumnPx = 8;
 inline constexpr int kRowPx = 24;
 
+// Pixels a one-line element (a label, an entry with its frame) in that font needs.
+int lineHeight(const QFont& font);
+
 struct DialogOptions {
   QString title = {};
   QSize size = {};                    // pixels; empty: as large as the elements need
+  // Pixels of one text row (0: kRowPx). A window whose rows would leave a small screen takes
+  // the line its font needs (lineHeight); a one-line element is never lower than its font needs.
+  double rowPx = 0;
   std::optional<QPoint> position = {};  // pixels on the screen; none: the platform's choice
   int background = 0;              // picture resource under the elements (0: none)
   int icon = 0;                    // icon resource (0: the default of DC_ICONDEFAULT)
@@ -81,6 +87,8 @@ class ListDialog : public QDialog {
   void fitToScreen();
   QWidget* parentFor(const Element& e);
   QRect rectOf(const Place& at, bool topLevel) const;
+  // Height of a one-line element in that font: a text row, or more when the font needs it.
+  int oneLine(const QFont& font) const;
   void applyLook(QWidget* w, const Element& e);
   void buildMenuBar(MenuBar& bar);
   void buildToolBar(ToolBar& bar, QWidget* parent);
@@ -99,6 +107,7 @@ class ListDialog : public QDialog {
   QScrollArea* scroll_ = nullptr;  // set when the elements do not fit on the screen
   QLabel* messageLine_ = nullptr;
   double originRow_ = 0;
+  double rowPx_ = kRowPx;
   std::vector<EntryState> entries_;
   std::vector<ComboState> combos_;
   QHash<QObject*, QString> messages_;

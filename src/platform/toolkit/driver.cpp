@@ -1,6 +1,7 @@
 #include "platform/toolkit/driver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -133,6 +134,14 @@ void Driver::pick(const QString& b, int row, int column) {
   QTableView* v = browse(b)->view();
   v->setFocus(Qt::OtherFocusReason);
   v->setCurrentIndex(v->model()->index(row, column));
+}
+
+void Driver::selectAccessibly(const QString& b, int row) {
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(browse(b)->view());
+  if (!table || !table->tableInterface())
+    throw std::runtime_error("no accessible table: " + b.toStdString());
+  if (!table->tableInterface()->selectRow(row))
+    throw std::runtime_error("row not selectable: " + b.toStdString());
 }
 
 QString Driver::cell(const QString& b, int row, int column) const {

@@ -48,6 +48,9 @@ class Driver {
   int rows(const QString& browse) const;
   int currentRow(const QString& browse) const;
   void pick(const QString& browse, int row, int column = 0);
+  // Selects a row as an assistive tool does: through the view's accessibility interface (its
+  // table interface), which selects without moving the cursor itself.
+  void selectAccessibly(const QString& browse, int row);
   QString cell(const QString& browse, int row, int column) const;
   QString heading(const QString& browse, int column) const;
   QString footer(const QString& browse, int column) const;

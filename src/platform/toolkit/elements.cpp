@@ -133,7 +133,7 @@ ListDialog* ElementList::dialog() const { return dialog_.data(); }
 void ElementList::clear() { elements_.clear(); }
 
 void ElementList::setTitle(const QString& title) {
-  if (dialog_) dialog_->setWindowTitle(title);
+  if (dialog_) dialog_->setWindowTitle(screen::titleLine(title));
 }
 
 }  // namespace kirav::toolkit

@@ -40,8 +40,12 @@ LockResult MemoFile::createExclusive(const std::string& path, bool* existed) {
   if (*existed) return open(path, true);
   if (fd < 0) throw Error(path, "create", errno, "Cannot create the memo file");
   try {
-    if (lockBriefly(fd, path, true, lockoffset::kShare) != LockResult::Ok) {
-      // Another creation took the new file over before the lock: it is theirs now.
+    // Another creation may take the new file over before the lock: it still holds it, or it
+    // has already written its header, made its table and let go. Either way (or when the size
+    // cannot be read) the file is theirs now, neither written nor removed here.
+    off_t size = 0;
+    if (lockBriefly(fd, path, true, lockoffset::kShare) != LockResult::Ok ||
+        sys::fstatSize(fd, &size) != 0 || size != 0) {
       sys::close(fd);
       return LockResult::Busy;
     }

@@ -19,7 +19,8 @@ class MemoFile {
 
   // Makes a new empty memo file and keeps it open exclusively: created with O_EXCL and locked
   // before its header is written. When the file exists it is opened and locked exclusively
-  // instead, unchanged, and *existed is set. Busy when another open holds it.
+  // instead, unchanged, and *existed is set. Busy when another open holds it, or when another
+  // creation took the new file over before the lock (it is then theirs, left as it is).
   LockResult createExclusive(const std::string& path, bool* existed);
 
   MemoFile() = default;

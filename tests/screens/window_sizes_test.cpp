@@ -1,0 +1,242 @@
+// Every window of the program on a 1366x768 screen, the most common laptop screen (this test
+// executable runs on an offscreen screen of that size): each opens within the room that the
+// desktop's panels and the window's title bar leave, and no element-list window needs its
+// scroll bar. A new window is one more row of a table.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <functional>
+
+#include "accounts/account_window.h"
+#include "accounts/row_form.h"
+#include "admin/institution_form.h"
+#include "app/main_window.h"
+#include "charges/charges_help.h"
+#include "charges/debtor_list.h"
+#include "data/store_tables.h"
+#include "documents/manual.h"
+#include "platform/files/location.h"
+#include "platform/maker/boxes.h"
+#include "platform/screen/qt_screen.h"
+#include "platform/text/cp1250.h"
+#include "platform/toolkit/driver.h"
+#include "platform/xbase/workarea.h"
+#include "records/editor_window.h"
+#include "register/name_search.h"
+#include "register/register_window.h"
+#include "support/scripted_screen.h"
+#include "support/store_builder.h"
+#include "support/tempdir.h"
+
+namespace kirav {
+namespace {
+
+using test::ScriptedScreen;
+using toolkit::Driver;
+using toolkit::Key;
+
+// What a 1366x768 desktop leaves a window: its panels take about 68 pixels of the height, and
+// the window's own title bar and frame about 30 more.
+constexpr int kUsableWidth = 1366;
+constexpr int kUsableHeight = 700;
+constexpr int kTitleBarPx = 30;
+
+// A business-year folder with two children (cards, account rows, notes rows), the program
+// folder on it.
+class Store {
+ public:
+  Store() {
+    test::createStoreTables(dir_.path(), data::storeTables(), false);
+    xbase::Workspace ws;
+    ws.setFolder(dir_.path());
+    xbase::WorkArea* k = ws.use("KARTON", xbase::OpenMode::Exclusive);
+    xbase::WorkArea* f = ws.use("FINANS", xbase::OpenMode::Exclusive);
+    xbase::WorkArea* d = ws.use("DOSIJE", xbase::OpenMode::Exclusive);
+    const char* const names[] = {"PETROVIĆ ANA", "JOVANOVIĆ MARKO"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string code = test::childCode(i + 1);
+      test::appendCard(*k, {.code = code, .name = toCp1250(names[i]), .vrsta = "O", .grupa = "02"});
+      test::appendAccountRows(*f, code);
+      test::appendNotesRow(*d, code);
+    }
+    ws.closeAll();
+    test::indexStoreTables(dir_.path(), data::storeTables());
+    qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
+    xbase::workspace().setFolder(dir_.path());
+    files::setDataLocation(
+        {QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  }
+  ~Store() { xbase::workspace().closeAll(); }
+
+ private:
+  test::TempDir dir_;
+};
+
+// Checks each window shown against the room; counts them.
+struct Room {
+  int windows = 0;
+
+  void check(QDialog& dlg) {
+    ++windows;
+    SCOPED_TRACE(dlg.windowTitle().toStdString());
+    dlg.show();
+    const QSize least = dlg.minimumSizeHint().expandedTo(dlg.minimumSize());
+    EXPECT_LE(least.width(), kUsableWidth);
+    EXPECT_LE(least.height() + kTitleBarPx, kUsableHeight);
+    // A maximised window is sized by the desktop; any other opens at its own size.
+    if (!(dlg.windowState() & Qt::WindowMaximized)) {
+      EXPECT_LE(dlg.width(), kUsableWidth);
+      EXPECT_LE(dlg.height() + kTitleBarPx, kUsableHeight);
+    }
+    EXPECT_EQ(dlg.findChild<QScrollArea*>(QStringLiteral("canvas_scroll")), nullptr)
+        << "needs its scroll bar";
+  }
+  // A driver that checks the window, runs `act` (which may open others) and closes the window
+  // when it is still open.
+  ScriptedScreen::Driver then(std::function<void(Driver&)> act = {}) {
+    return [this, act](QDialog& dlg) {
+      check(dlg);
+      Driver d(&dlg);
+      if (act) act(d);
+      if (dlg.isVisible()) dlg.reject();
+    };
+  }
+  // Through the register window: `button` opens the window of the row.
+  void throughRegister(ScriptedScreen& s, const char* button) {
+    s.drive(then([button](Driver& d) {
+      d.press(QString::fromLatin1(button));
+      d.key(Key::Esc);
+    }));
+  }
+};
+
+struct WindowCase {
+  const char* name;
+  int windows;  // checked on the way, the row's own included
+  // Scripts the screen: the windows on the way, each checked.
+  std::function<void(ScriptedScreen&, Room&)> script;
+  // Opens the first window of the way.
+  std::function<void()> open = registar::REGISTAR_BROWSER;
+};
+
+TEST(WindowSizes, EveryWindowFitsA1366x768Screen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768))
+      << "runs under ctest, on the offscreen screen of screen-1366x768.json";
+  const WindowCase cases[] = {
+      {"main window", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
+       app::MAIN_WINDOW_MENU},
+      {"register window", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); }},
+      {"register help", 2,
+       [](ScriptedScreen& s, Room& room) {
+         s.drive(room.then([](Driver& d) { d.key(Key::F1); }));
+         s.drive(room.then());
+       }},
+      {"name pick list", 2,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bTrazi");
+         s.enter(QStringLiteral("A"));
+         s.drive(room.then());
+       }},
+      {"child card form", 2,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bUpis");
+         s.drive(room.then());
+       }},
+      {"educator assignment", 2,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bVaspitac");
+         s.drive(room.then());
+       }},
+      {"notes editor", 2,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bBeleske");
+         s.drive(room.then());
+       }},
+      {"account window and row form", 3,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bRacun");
+         s.drive(room.then([](Driver& d) { d.key(Key::Tab); }));
+         s.drive(room.then());
+       }},
+      {"account help", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
+       accounts::HELP_ZA_UPIS_U_RACUN},
+      {"statement viewer, print preview, printer and PDF dialogs", 5,
+       [](ScriptedScreen& s, Room& room) {
+         room.throughRegister(s, "bStampajRacun");
+         s.choose(screen::PrintChoice::View);
+         s.drive(room.then());
+         s.choose(screen::PrintChoice::Print);
+         s.drive(room.then([](Driver& d) {
+           d.press("stampaj");
+           d.press("pdf");
+         }));
+         s.drive(room.then());
+         s.drive(room.then());
+         s.cancel();
+       }},
+      {"manual", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
+       documents::TEKST1},
+      {"debtor list viewer", 1,
+       [](ScriptedScreen& s, Room& room) {
+         s.choose(screen::PrintChoice::View);
+         s.drive(room.then());
+         s.cancel();
+       },
+       [] { charges::LISTA_DUZNIKA(); }},
+      {"institution data form", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
+       [] {
+         {
+           xbase::Workspace ws;
+           ws.setFolder(xbase::workspace().folder());
+           ws.use("SISTEM", xbase::OpenMode::Exclusive)->appendBlank();
+         }
+         admin::FIRMA();
+       }},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store store;
+    Room room;
+    {
+      ScriptedScreen s;
+      c.script(s, room);
+      c.open();
+    }
+    EXPECT_EQ(room.windows, c.windows);
+  }
+}
+
+// The boxes of the Qt screen, the longest help texts among them.
+TEST(WindowSizes, EveryBoxFitsA1366x768Screen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } cases[] = {
+      {"name search help", registar::SELEKCIJA_UPUTSTVO},
+      {"editor help", records::EDITOR1_HELP},
+      {"row form help", accounts::HELP_ZA_UPIS_U_STAVKU},
+      {"charge run help", charges::UPUTSTVO1},
+      {"charge withdrawal help", charges::UPUTSTVO2},
+      {"error", [] { C__GRESKA(QStringLiteral("NIJE SNIMLJENO;Tekst nije upisan u fajl")); }},
+      {"question", [] { C__NEDA(QStringLiteral("Brisanje kartona;deteta?")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Room room;
+    screen::QtScreen qt([&room](QDialog& dlg) {
+      room.check(dlg);
+      return int(QDialog::Rejected);
+    });
+    screen::install(&qt);
+    c.show();
+    screen::install(nullptr);
+    EXPECT_EQ(room.windows, 1);
+  }
+}
+
+}  // namespace
+}  // namespace kirav
