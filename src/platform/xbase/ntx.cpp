@@ -30,7 +30,7 @@ constexpr off_t kShareByte = lockoffset::kShare;
 constexpr size_t kMaxDepth = 40;
 // The cache holds the whole index up to this many bytes of pages; beyond, pages not used
 // lately make room.
-constexpr size_t kCacheCeiling = size_t{96} << 20;
+constexpr size_t kCacheCeiling = size_t{64} << 20;
 constexpr size_t kCacheMinPages = 64;
 // Another writer holds the index byte only for one update (or a read run for kRunHoldNs): wait
 // a while, looking often so that a run's short pause is not missed, then give up.
