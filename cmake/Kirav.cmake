@@ -42,5 +42,5 @@ function(kirav_test name dir)
   target_compile_definitions(${name} PRIVATE KIRAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              KIRAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${K_PLATFORM};KIRAV_TEST=1" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${K_PLATFORM}" TIMEOUT 300)
 endfunction()

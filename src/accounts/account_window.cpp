@@ -6,6 +6,7 @@
 #include "accounts/percentage.h"
 #include "accounts/row_form.h"
 #include "accounts/work_copy.h"
+#include "common/report_columns.h"
 #include "common/service_type.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
@@ -26,7 +27,7 @@ using xbase::workspace;
 
 namespace {
 
-QString amount(int64_t cents) { return QString::fromStdString(formatAmount(cents)); }
+using common::amount18;
 
 QString trimmedField(const WorkArea* a, const char* field) {
   return a ? trimmedText(*a, field) : QString();
@@ -155,8 +156,8 @@ QString XXSAL(int n) {
   }
   const int64_t S = D - P;  // whole cents: already at two decimals
   switch (n) {
-    case 1: return amount(D) + u';' + (S > 0 ? amount(S) : QStringLiteral(" "));
-    case 2: return amount(P) + u';' + (S > 0 ? QStringLiteral(" ") : amount(S));
+    case 1: return amount18(D) + u';' + (S > 0 ? amount18(S) : QStringLiteral(" "));
+    case 2: return amount18(P) + u';' + (S > 0 ? QStringLiteral(" ") : amount18(S));
     default:
       return QStringLiteral("KUPAC").leftJustified(10) + u';' +
              (S > 0 ? QStringLiteral("DUGUJE") : S < 0 ? QStringLiteral("PRETPLATA")

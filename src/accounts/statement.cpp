@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/program_values.h"
+#include "common/report_columns.h"
 #include "common/report_file.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
@@ -22,9 +23,10 @@ using xbase::workspace;
 
 namespace {
 
-const QString w = QStringLiteral("  ");
+using common::amount18;
+using common::dashes;
 
-QString dashes(int n) { return QString(n, u'-'); }
+const QString w = QStringLiteral("  ");
 
 // The eight columns: one blank between them, two after the 5th and the 6th.
 QString columns(const QStringList& c) {
@@ -36,8 +38,6 @@ QString separator() {
   return columns({dashes(5), dashes(4), dashes(10), dashes(18), dashes(18), dashes(10), dashes(3),
                   dashes(12)});
 }
-
-QString amount(int64_t cents) { return QString::fromStdString(formatAmount(cents)); }
 
 // The values of one run, visible to the four line writers.
 struct Run {
@@ -88,7 +88,7 @@ void STAVKA_TABELE(Run& run, const WorkArea& r) {
   run.line(w + columns({mesec + QStringLiteral("   "),
                         QString::number(r.getNumber("PROCENAT")).rightJustified(3) + u' ',
                         QString::fromStdString(r.getDate("DAT_ZADUZE").toDisplay()),
-                        amount(zaduzenje), amount(uplata),
+                        amount18(zaduzenje), amount18(uplata),
                         QString::fromStdString(r.getDate("DAT_UPLATE").toDisplay()),
                         fromCp1250(r.getText("VD")) + u' ', trimmedText(r, "OPIS").rightJustified(12)}));
 }
@@ -98,7 +98,7 @@ void KRAJ_TABELE(Run& run) {
   closing[closing.size() - 13] = u'-';
   run.line(w + closing);
   run.line(w + QStringLiteral("%1/%2").arg(run.BROJ2).arg(run.BROJ1).leftJustified(22) +
-           amount(run.DUGUJE) + u' ' + amount(run.PLATIO));
+           amount18(run.DUGUJE) + u' ' + amount18(run.PLATIO));
   run.line(w + closing);
   const QString verdict =
       run.STANJE > 0
@@ -106,7 +106,7 @@ void KRAJ_TABELE(Run& run) {
       : run.STANJE < 0
           ? QStringLiteral("STANJE RAČUNA: OBVEZNIK IMA PRETPLATU (DAO JE AVANS)...................")
           : QStringLiteral("STANJE RAČUNA: OBVEZNIK NEMA DUGOVANJE NI PRETPLATU (RAČUN ZATVOREN)...");
-  run.line(w + verdict + amount(std::llabs(run.STANJE)));
+  run.line(w + verdict + amount18(std::llabs(run.STANJE)));
   run.line(QStringLiteral(" "));
   run.line(QStringLiteral(" "));
 }

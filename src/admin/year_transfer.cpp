@@ -179,7 +179,7 @@ QString YearTransfer::holdTarget() {
   return {};
 }
 
-std::pair<Cents, Cents> YearTransfer::replaceTarget() {
+void YearTransfer::replaceTarget() {
   // Copied in this order: the account table (the copy), SISTEM, DOSIJE with its memo, KARTON.
   const size_t copyOrder[] = {0, 3, 2, 1};
   xbase::WorkArea* sources[] = {copy_, karton_, dosije_, sistem_};
@@ -200,6 +200,9 @@ std::pair<Cents, Cents> YearTransfer::replaceTarget() {
     if (!targets_[i]) targets_[i] = own(set[k].held);
   }
   dropCopy();
+}
+
+std::pair<Cents, Cents> YearTransfer::carriedSums() {
   const AmountSums s = sumAmounts(targets_[0]->table(), true);
   return {s.zaduzenje, s.uplata};
 }
@@ -261,13 +264,14 @@ void transfer(xbase::Workspace& ws, const QString& source, const QString& target
     }
     try {
       BusyIndicator busy(QStringLiteral("POSTAVLJANJE POČETNOG STANJA"));
-      carried = t.replaceTarget();
+      t.replaceTarget();
     } catch (const Error& e) {
       C__GRESKA(QStringLiteral("PRENOS STANJA NIJE USPEO;") + QString::fromStdString(e.file()) +
                     QStringLiteral(";Podaci u godini ") + targetg + QStringLiteral(" nisu promenjeni;"),
                 QStringLiteral("STOP"));
       return;
     }
+    carried = t.carriedSums();
   }
   C__PORUKA(QStringLiteral("POSTAVLJENO JE POČETNO STANJE (PS) ZA ") + targetg +
                 QStringLiteral(";     Zaduženje: ") + amount18(carried.first) +

@@ -52,10 +52,12 @@ class YearTransfer {
   // the target year ("KARTON 2025").
   QString holdTarget();
   // Replaces the target's FINANS (by the copy), SISTEM, DOSIJE with DOSIJE.DBT and KARTON and
-  // builds its four index files, all or nothing. Returns the sums of ZADUZENJE and UPLATA over
-  // the target's month-0 rows. Throws kirav::Error naming the file that failed, with the
-  // target put back.
-  std::pair<Cents, Cents> replaceTarget();
+  // builds its four index files, all or nothing. Throws kirav::Error naming the file that
+  // failed, with the target put back.
+  void replaceTarget();
+  // The sums of ZADUZENJE and UPLATA over the replaced target's month-0 rows (read after the
+  // replacement stands: a failing read is no failed replacement).
+  std::pair<Cents, Cents> carriedSums();
 
   // Number of FINANS records (the progress total), known after holdCurrent.
   uint32_t rowCount() const;

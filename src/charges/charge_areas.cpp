@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/report_columns.h"
 #include "data/store_tables.h"
 #include "platform/maker/names.h"
 #include "platform/text/cp1250.h"
@@ -26,7 +27,12 @@ char serviceCodeOfWord(const QString& word) {
 TemporaryFile::TemporaryFile(xbase::Workspace& ws, const QString& tag, const char* extension)
     : path_(ws.resolve(GDE_TMP(tag, QString::fromLatin1(extension)).toStdString(), extension)) {}
 
-TemporaryFile::~TemporaryFile() { sys::unlink(path_); }
+TemporaryFile::~TemporaryFile() { erase(); }
+
+void TemporaryFile::erase() {
+  if (!path_.empty()) sys::unlink(path_);
+  path_.clear();
+}
 
 WorkArea* openFinansByChildMonth(xbase::Workspace& ws, const std::string& indexPath) {
   OpenedArea finans(data::openStoreTable(data::StoreTable::FINANS, OpenMode::Exclusive, "FINANS", ws),
@@ -103,7 +109,7 @@ QString amount15(CentTotal cents) {
   return field ? QString::fromStdString(*field) : QString(15, u'*');
 }
 
-QString amount18(CentTotal cents) { return QString::fromStdString(formatAmount(clamped(cents))); }
+QString amount18(CentTotal cents) { return common::amount18(clamped(cents)); }
 
 void writeChargeHead(common::ReportFile& report, const QString& title, int64_t month,
                      const QString& word) {

@@ -27,7 +27,8 @@ enum class Outcome { Done, FinansBusy, KartonBusy };
 char serviceCodeOfWord(const QString& word);
 
 // A temporary table or index of the business-year folder, named by GDE_TMP with the tag and
-// the extension; erased when the operation ends, by any path. The engine makes the file.
+// the extension; erased when the operation ends, by any path, unless erased before. The engine
+// makes the file.
 class TemporaryFile {
  public:
   TemporaryFile(xbase::Workspace& ws, const QString& tag, const char* extension);
@@ -35,6 +36,9 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   const std::string& path() const { return path_; }
+  // Erases the file now (a list that is offered for long lets it go before); the end then
+  // erases nothing.
+  void erase();
 
  private:
   std::string path_;

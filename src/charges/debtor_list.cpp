@@ -1,5 +1,6 @@
 #include "charges/debtor_list.h"
 
+#include "charges/charge_areas.h"
 #include "charges/list_lines.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
@@ -7,7 +8,6 @@
 #include "platform/maker/boxes.h"
 #include "platform/maker/names.h"
 #include "platform/text/cp1250.h"
-#include "platform/xbase/sysio.h"
 
 namespace kirav::charges {
 
@@ -28,22 +28,6 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
   report.line(totalRow(c));
   report.line(kRule);
 }
-
-// Erases the temporary index when the list ends, by any path.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() { erase(); }
-  void erase() {
-    if (!path_.empty()) sys::unlink(path_);
-    path_.clear();
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -113,9 +97,8 @@ DebtorIndexes buildDebtorIndexes(xbase::Workspace& ws, const std::string& file) 
 bool LISTA_DUZNIKA() {
   xbase::Workspace& ws = xbase::workspace();
   xbase::SelectGuard back(ws);
-  const std::string X1 = GDE_TMP(QStringLiteral("1"), QStringLiteral(".NTX")).toStdString();
-  TemporaryFile erase(ws.resolve(X1, ".NTX"));
-  switch (buildDebtorIndexes(ws, X1)) {
+  TemporaryFile X1(ws, QStringLiteral("1"), ".NTX");
+  switch (buildDebtorIndexes(ws, X1.path())) {
     case DebtorIndexes::FinansBusy:
       S_NET(QStringLiteral("POSEBNO INDEKSIRANJE RAČUNA"));
       return false;
@@ -131,7 +114,7 @@ bool LISTA_DUZNIKA() {
     return false;
   }
   OpenedArea karton(ws.use("KARTON", OpenMode::Shared, "KARTON"), ws);
-  if (!karton || !karton->openIndex(X1)) {
+  if (!karton || !karton->openIndex(X1.path())) {
     finans.close();
     S_NET();
     return false;
@@ -146,7 +129,7 @@ bool LISTA_DUZNIKA() {
   karton.close();
   finans.close();
   // Gone before the list is offered: the print choice may stay open for long.
-  erase.erase();
+  X1.erase();
   if (report.end())
     common::offerReport(file, QStringLiteral("LISTA DUŽNIKA"), common::ReportViewer::no2(73));
   return true;

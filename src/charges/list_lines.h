@@ -1,18 +1,16 @@
 #pragma once
-// Small pieces the summary lists share: their amount column ("9,999,999,999.99", 16
-// characters), rule lines of dashes, columns padded or cut to their width, the institution's
-// lines and the progress bar over the cards.
+// Small pieces the summary lists share: the report columns of common/report_columns.h, the
+// institution's lines and the progress bar over the cards.
 #include <QString>
 
+#include "common/report_columns.h"
 #include "platform/maker/boxes.h"
-#include "platform/xbase/number.h"
 
 namespace kirav::charges {
 
-inline QString listAmount(Cents c) { return QString::fromStdString(formatListAmount(c)); }
-inline QString dashes(int n) { return QString(n, u'-'); }
-// The text padded with blanks, or cut, to exactly `width` characters.
-inline QString column(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+using common::column;
+using common::dashes;
+using common::listAmount;
 
 // The institution's lines as stored (FIRMA1, FIRMA2, MESTO of SISTEM's first record).
 struct FirmLines {

@@ -170,6 +170,42 @@ TEST_F(PurgeTest, NoWithdrawnChild) {
   EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}).size(), 1u);
 }
 
+// A write or pack that fails in the removal: the error box names the file, no success box, no
+// row is left of a card that is gone, and a second run removes what the first left.
+TEST_F(PurgeTest, AFailingFileInTheRemovalEndsWithTheErrorBox) {
+  const struct {
+    const char* file;
+    faults::Op op;
+  } cases[] = {{"DOSIJE.DBF", faults::Op::Write}, {"KARTON.DBF.bak", faults::Op::Rename}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    YearStore store;
+    YearStore::fill(store.current(), register_());
+    const std::string file = store.current() + "/" + c.file;
+    ScriptedScreen screen;
+    screen.yes().choose(screen::PrintChoice::Close).yes().password(test::kPassword3);
+    faults::failOn(c.op, file, EIO, 1);
+    SPISAK_ISPISANIH();
+    faults::clear();
+    ASSERT_EQ(screen.callsOf("error").size(), 1u);
+    EXPECT_TRUE(screen.callsOf("error")[0].text.contains(QString::fromStdString(file)))
+        << screen.callsOf("error")[0].text.toStdString();
+    EXPECT_TRUE(screen.callsOf("information").empty());
+    EXPECT_TRUE(xbase::workspace().areas().empty());
+    EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}).size(), 6u);
+    std::set<std::string> cards;
+    for (const std::string& r : test::rowsOf(store.current(), "KARTON", {"SIFRA"})) cards.insert(r.substr(r[0] == '*'));
+    for (const std::string& r : test::rowsOf(store.current(), "DOSIJE", {"SIFRA"}))
+      EXPECT_TRUE(cards.count(r.substr(r[0] == '*'))) << r;
+
+    screen.yes().choose(screen::PrintChoice::Close).yes().password(test::kPassword3);
+    SPISAK_ISPISANIH();
+    EXPECT_EQ(screen.calls().back().text, "ISPISANI SU OBRISANI IZ REGISTRA");
+    EXPECT_EQ(test::rowsOf(store.current(), "KARTON", {"IME"}), (std::vector<std::string>{"ANA", "EMA"}));
+    EXPECT_EQ(test::checkStore(store.current()), "");
+  }
+}
+
 // The removal killed at random points: no FINANS or DOSIJE row of a card that is gone, and
 // the three tables whole.
 TEST_F(PurgeTest, ARemovalKilledMidwayNeverLeavesARowOfACardThatIsGone) {

@@ -303,6 +303,31 @@ TEST(YearTransfer, AFailingReplacementLeavesTheTargetYearByteForByteAsItWas) {
             QString::fromStdString(store.target() + "/KARTON.DBF"));
 }
 
+// Once the replacement stands, a failing read of its sums is an error of its own: the box must
+// not say that the target year is unchanged.
+TEST(YearTransfer, AFailureAfterTheReplacementStandsDoesNotSayTheYearIsUnchanged) {
+  YearStore store;
+  YearStore::fill(store.current(), sample());
+  const std::string finans = store.target() + "/FINANS.DBF";
+  faults::probe([&](faults::Op op, const std::string& path) {
+    // At the commit point every later read of the target's accounts fails.
+    if (op == faults::Op::Rename && path.find(xbase::kSetMarker) != std::string::npos)
+      faults::failOn(faults::Op::Read, finans);
+  });
+  ScriptedScreen screen;
+  upToTheTransfer(screen).yes();
+  PRENOS_STANJA();
+  faults::clear();
+  const auto errors = screen.callsOf("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(errors[0].text.contains(QStringLiteral("nisu promenjeni"))) << errors[0].text.toStdString();
+  EXPECT_TRUE(errors[0].text.contains(QString::fromStdString(finans))) << errors[0].text.toStdString();
+  EXPECT_TRUE(screen.callsOf("information").empty());
+  EXPECT_EQ(test::readBytes(store.target() + "/KARTON.DBF"), test::readBytes(store.current() + "/KARTON.DBF"));
+  EXPECT_EQ(leftovers(store.target()), std::vector<std::string>{});
+  EXPECT_TRUE(xbase::workspace().areas().empty());
+}
+
 // Another process replaces the target's set from a staging folder (steps 15 and 16 as the
 // transfer runs them) and is killed at random points: the target year is afterwards wholly old
 // or wholly new, each table readable by the independent readers, DBF and DBT together, and

@@ -48,7 +48,7 @@ TEST(ChargeRun, RowsReportAndTexts) {
   ChargeStore store(test::family());
   const auto before = store.finans(kRowFields);
   const auto kept = store.finans(kKeptFields);
-  const auto reports = test::reportFiles();
+  const auto reports = test::temporaryFiles();
   ScriptedScreen screen;
   answers(screen, "3", "500.00", "15.03.2026").password(kChargePassword).choose(PrintChoice::Close);
   EXPECT_TRUE(ZADUZENJE_UPISI("JASLICE"));
@@ -74,7 +74,7 @@ TEST(ChargeRun, RowsReportAndTexts) {
   EXPECT_EQ(store.finans(kRowFields), chargedMonth3(before));
   EXPECT_EQ(store.finans(kKeptFields), kept);  // the row count too
 
-  const QStringList lines = test::newReport(reports, test::reportFiles());
+  const QStringList lines = test::newReportLines(reports);
   const QStringList expected = {
       " ",
       "SPISAK ZADUŽENJA",
@@ -312,7 +312,8 @@ TEST(ChargeRun, ReportsOfRunAndWithdrawalAre73Wide) {
     EXPECT_TRUE(ZADUZENJE_BRISI("OBDANISTE"));
   }
   EXPECT_EQ(run, test::no2Width(73));
-  EXPECT_EQ(withdrawal, test::no2Width(73));
+  // The withdrawal's closing rule of 74 "=" widens its viewer by one column, so no line is cut.
+  EXPECT_EQ(withdrawal, test::no2Width(74));
 }
 
 TEST(ChargeRun, SameMonthTwiceGivesTheSameRows) {
@@ -320,12 +321,12 @@ TEST(ChargeRun, SameMonthTwiceGivesTheSameRows) {
   std::vector<std::string> rows[2];
   QStringList reports[2];
   for (int i = 0; i < 2; ++i) {
-    const auto files = test::reportFiles();
+    const auto files = test::temporaryFiles();
     ScriptedScreen screen;
     answers(screen, "3", "500.00", "15.03.2026").password(kChargePassword).choose(PrintChoice::Close);
     EXPECT_TRUE(ZADUZENJE_UPISI("JASLICE"));
     rows[i] = store.finans(kRowFields);
-    reports[i] = test::newReport(files, test::reportFiles());
+    reports[i] = test::newReportLines(files);
   }
   EXPECT_EQ(rows[0], rows[1]);
   EXPECT_EQ(reports[0], reports[1]);

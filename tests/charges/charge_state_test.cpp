@@ -67,7 +67,7 @@ TEST(ChargeState, LinesSumsAndBoxes) {
   spoilKGrupa(store);
   const std::string finans = test::readBytes(store.file("FINANS.DBF"));
   const std::string karton = test::readBytes(store.file("KARTON.DBF"));
-  const auto reports = test::reportFiles();
+  const auto reports = test::temporaryFiles();
   ScriptedScreen screen;
   screen.choose(PrintChoice::Close);
   EXPECT_TRUE(STANJE_ZADUZENJA_PO_VRSTA_MESEC());
@@ -79,7 +79,7 @@ TEST(ChargeState, LinesSumsAndBoxes) {
   EXPECT_EQ(screen.calls()[1].title, "STOP");
   EXPECT_EQ(screen.calls()[3].title, "IZVEŠTAJ");
 
-  const QStringList lines = test::newReport(reports, test::reportFiles());
+  const QStringList lines = test::newReportLines(reports);
   ASSERT_EQ(lines.size(), 4 + 13 * 33 + 6);
   EXPECT_EQ(lines.mid(0, 4), (QStringList{" ", "SPISAK ZADUŽENJA I UPLATA", "PO VRSTAMA - GRUPAMA I MESECIMA", " "}));
   const auto month = [&](const char* mm, const QStringList& counts, const QList<QStringList>& amounts) {

@@ -1,6 +1,5 @@
 #include "charge_store.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -8,13 +7,9 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
 #include "platform/files/passwords.h"
-#include "platform/files/tempfolder.h"
 #include "platform/print/viewer.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
@@ -69,11 +64,8 @@ ChargeStore::ChargeStore(const std::vector<Kid>& kids) {
   }
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
 
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
   xbase::workspace().closeAll();
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
   files::storePasswordHash(files::passwordFilePath(), 1, files::hashPassword(kChargePassword));
 }
 
@@ -85,15 +77,6 @@ std::vector<std::string> ChargeStore::finans(const std::vector<std::string>& fie
 
 std::vector<std::string> ChargeStore::karton(const std::vector<std::string>& fields) const {
   return rowsOf(folder(), "KARTON", fields);
-}
-
-std::vector<std::string> ChargeStore::temporaryFiles() const {
-  std::vector<std::string> out;
-  DIR* d = ::opendir(folder().c_str());
-  while (dirent* e = d ? ::readdir(d) : nullptr)
-    if (std::strncmp(e->d_name, "TMP_", 4) == 0) out.push_back(e->d_name);
-  if (d) ::closedir(d);
-  return out;
 }
 
 bool ChargeStore::indexFilesPresent() const {
@@ -145,35 +128,6 @@ std::vector<Kid> family() {
 
 namespace kirav::test {
 
-std::vector<std::string> reportFiles() {
-  const std::string folder = files::processTempFolder().toStdString();
-  std::vector<std::string> out;
-  DIR* d = ::opendir(folder.c_str());
-  while (dirent* e = d ? ::readdir(d) : nullptr) {
-    const std::string name = e->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) out.push_back(folder + "/" + name);
-  }
-  if (d) ::closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-QStringList newReport(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-  std::vector<std::string> added;
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-  EXPECT_EQ(added.size(), 1u);
-  if (added.size() != 1) return {};
-  const std::string bytes = readBytes(added[0]);
-  EXPECT_EQ(bytes.rfind("\r\n", 0), 0u) << "a report begins with CR LF";
-  QStringList lines = fromCp1250(bytes).split(QStringLiteral("\r\n"));
-  lines.removeFirst();
-  return lines;
-}
-
-}  // namespace kirav::test
-
-namespace kirav::test {
-
 ScriptedScreen::Driver readViewerWidth(int* width) {
   return [width](QDialog& dialog) {
     *width = dialog.findChild<QPlainTextEdit*>(QStringLiteral("text"))->minimumWidth();
@@ -206,7 +160,7 @@ std::vector<std::string> changed(std::vector<std::string> rows, int64_t m,
 QString name30(const QString& name) { return name.leftJustified(30); }
 
 void expectLeftClean(const ChargeStore& store) {
-  EXPECT_EQ(store.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_EQ(temporaryTablesIn(store.folder()), std::vector<std::string>{});
   EXPECT_TRUE(store.indexFilesPresent());
   EXPECT_TRUE(xbase::workspace().areas().empty());
 }

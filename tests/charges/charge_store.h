@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_files.h"
 #include "support/scripted_screen.h"
 #include "support/tempdir.h"
 
@@ -48,8 +49,6 @@ class ChargeStore {
   // Every record of FINANS / KARTON: "*" when marked, then the named fields trimmed, "|" between.
   std::vector<std::string> finans(const std::vector<std::string>& fields) const;
   std::vector<std::string> karton(const std::vector<std::string>& fields) const;
-  // The folder's files whose names begin with "TMP_" (temporary tables and indexes).
-  std::vector<std::string> temporaryFiles() const;
   // True when K_IME, K_GRUPA, K_UPIS and F_VEZA are all there.
   bool indexFilesPresent() const;
 
@@ -74,16 +73,6 @@ namespace kirav::test {
 //   6 "GORAN"         J 100 %   no month-3 row
 //   7 "HANA"          J   0 %   withdrawn
 std::vector<Kid> family();
-
-}  // namespace kirav::test
-
-namespace kirav::test {
-
-// The report files (".txt") in this process's temporary folder, sorted.
-std::vector<std::string> reportFiles();
-// The one report file that is in `after` and not in `before` ("" and a test failure otherwise),
-// as the lines between its CR LF, decoded from CP1250.
-QStringList newReport(const std::vector<std::string>& before, const std::vector<std::string>& after);
 
 }  // namespace kirav::test
 

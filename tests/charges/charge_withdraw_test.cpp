@@ -65,7 +65,7 @@ TEST(ChargeWithdraw, RowsReportAndBoxes) {
   ChargeStore store(test::family());
   const auto before = store.finans(kRowFields);
   ASSERT_EQ(marked(before), 1);
-  const auto reports = test::reportFiles();
+  const auto reports = test::temporaryFiles();
   ScriptedScreen screen;
   screen.enter("3").yes().password(kChargePassword).choose(PrintChoice::Close);
   EXPECT_TRUE(ZADUZENJE_BRISI("JASLICE"));
@@ -102,20 +102,20 @@ TEST(ChargeWithdraw, RowsReportAndBoxes) {
       "      7 OBRISANIH..................... Iznos         1000.00",
       " ",
   };
-  EXPECT_EQ(test::newReport(reports, test::reportFiles()), expected);
+  EXPECT_EQ(test::newReportLines(reports), expected);
   test::expectLeftClean(store);
 }
 
 TEST(ChargeWithdraw, MonthWithoutRowsListsZeros) {
   ChargeStore store(test::family());
   const auto before = store.finans(kRowFields);
-  const auto reports = test::reportFiles();
+  const auto reports = test::temporaryFiles();
   ScriptedScreen screen;
   screen.enter("20").yes().password(kChargePassword).choose(PrintChoice::Close);
   EXPECT_TRUE(ZADUZENJE_BRISI("JASLICE"));
   EXPECT_EQ(screen.callsOf("information")[0].text, "Obrisan je Mesec 20");
   EXPECT_EQ(store.finans(kRowFields), recalled(before));
-  const QStringList lines = test::newReport(reports, test::reportFiles());
+  const QStringList lines = test::newReportLines(reports);
   ASSERT_EQ(lines.size(), 15);
   EXPECT_EQ(lines[2], "MESEC:  20");
   for (int i = 5; i < 12; ++i) EXPECT_TRUE(lines[i].mid(39, 21) == "Iznos            0.00") << lines[i].toStdString();

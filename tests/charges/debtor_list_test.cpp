@@ -9,6 +9,7 @@
 #include "platform/xbase/sysio.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 
 namespace kirav::charges {
 namespace {
@@ -33,10 +34,6 @@ QStringList heading(const char* type, const char* group, const char* educators) 
 }
 
 // No file of the run's temporary index is left in the store's folder.
-void expectNoTemporaryFile(const ListsStore& store) {
-  for (const std::string& f : store.files()) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
-}
-
 // The print choice notes the store's files: the temporary index is gone before the list is
 // offered.
 class FilesAtPrintChoice : public ScriptedScreen {
@@ -89,7 +86,7 @@ TEST(DebtorList, ExactFile) {
   EXPECT_EQ(screen.callsOf("progress-step").back().text, "8|8");
   EXPECT_EQ(screen.callsOf("progress-close").size(), 1u);
   EXPECT_TRUE(xbase::workspace().areas().empty());
-  expectNoTemporaryFile(store);
+  EXPECT_EQ(test::temporaryTablesIn(store.folder()), std::vector<std::string>{});
   EXPECT_TRUE(sys::exists(store.file("F_VEZA.NTX")));
   EXPECT_TRUE(screen.files.count("F_VEZA.NTX"));
   for (const std::string& f : screen.files) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
@@ -123,7 +120,7 @@ TEST(DebtorList, BusyTablesStopWithTheirNoticeAndLeaveNoFile) {
     EXPECT_EQ(screen.calls().at(0).text, QString::fromUtf8(c.notice));
     EXPECT_EQ(test::temporaryFiles(), before);
     EXPECT_TRUE(xbase::workspace().areas().empty());
-    expectNoTemporaryFile(store);
+    EXPECT_EQ(test::temporaryTablesIn(store.folder()), std::vector<std::string>{});
   }
 }
 

@@ -1,11 +1,8 @@
 #include "lists_store.h"
 
 #include <QDir>
-#include <gtest/gtest.h>
 
 #include "data/store_tables.h"
-#include "platform/files/location.h"
-#include "platform/files/tempfolder.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/workarea.h"
@@ -61,10 +58,7 @@ ListsStore::ListsStore(const std::vector<ListCard>& cards, const std::vector<Lis
     ws.closeAll();
   }
   indexStoreTables(dir_.path(), {StoreTable::KARTON, StoreTable::FINANS});
-  writeBytes(dir_.file("KIRAV.INI"), "[KIRAV]\r\nPAUZA=0\r\n");
-  qputenv("KIRAV_HOME", QByteArray::fromStdString(dir_.path()));
-  xbase::workspace().setFolder(dir_.path());
-  files::setDataLocation({QString::fromStdString(dir_.path()), QString::fromStdString(dir_.path())});
+  useAsProgramFolder(dir_.path());
 }
 
 ListsStore::~ListsStore() { xbase::workspace().closeAll(); }
@@ -73,30 +67,6 @@ std::set<std::string> ListsStore::files() const {
   std::set<std::string> out;
   for (const QString& n : QDir(QString::fromStdString(dir_.path())).entryList(QDir::Files))
     out.insert(n.toStdString());
-  return out;
-}
-
-std::set<std::string> temporaryFiles() {
-  std::set<std::string> out;
-  const QDir dir(files::processTempFolder());
-  for (const QString& n : dir.entryList(QDir::Files)) out.insert(dir.filePath(n).toStdString());
-  return out;
-}
-
-std::string newReport(const std::set<std::string>& before) {
-  std::string found;
-  for (const std::string& f : temporaryFiles()) {
-    if (before.count(f)) continue;
-    EXPECT_TRUE(found.empty()) << "two new files: " << found << " " << f;
-    found = f;
-  }
-  EXPECT_FALSE(found.empty()) << "no report file";
-  return found.empty() ? std::string() : readBytes(found);
-}
-
-std::string reportBytes(const QStringList& lines, int margin) {
-  std::string out;
-  for (const QString& l : lines) out += "\r\n" + std::string(static_cast<size_t>(margin), ' ') + toCp1250(l);
   return out;
 }
 

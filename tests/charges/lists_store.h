@@ -1,7 +1,7 @@
 #pragma once
 // A business-year folder for the summary lists' tests: the four tables with their index files,
 // cards with the fields the lists read, account rows as given, the institution record, the
-// program's workspace pointed at it; and the report file a list wrote into the temporary folder.
+// program's workspace pointed at it. support/report_files.h finds the report a list wrote.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_files.h"
 #include "support/tempdir.h"
 
 namespace kirav::test {
@@ -44,13 +45,5 @@ class ListsStore {
  private:
   TempDir dir_;
 };
-
-// The report files in this process's temporary folder, so that a test can find the one a list
-// wrote: take the set before, run the list, then newReport(before).
-std::set<std::string> temporaryFiles();
-std::string newReport(const std::set<std::string>& before);
-
-// The file a report with left margin `margin` holds for these lines (CR LF before each).
-std::string reportBytes(const QStringList& lines, int margin);
 
 }  // namespace kirav::test

@@ -7,6 +7,7 @@
 #include "data/store_tables.h"
 #include "lists_store.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 
 namespace kirav::charges {
 namespace {
@@ -78,7 +79,7 @@ TEST(TypesAndGroups, YesListsEveryPairAndLeavesTheRegisterUnfiltered) {
   EXPECT_EQ(s.redrawn, 1);
   EXPECT_EQ(xbase::workspace().current(), s.k);
   EXPECT_EQ(xbase::workspace().areas().size(), 1u);
-  for (const std::string& f : s.store.files()) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
+  EXPECT_EQ(test::temporaryTablesIn(s.store.folder()), std::vector<std::string>{});
 }
 
 TEST(TypesAndGroups, EmptyRegister) {

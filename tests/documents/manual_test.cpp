@@ -7,26 +7,20 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QDir>
 #include <QPlainTextEdit>
 
-#include "platform/files/tempfolder.h"
 #include "platform/xbase/workarea.h"
+#include "support/report_files.h"
 #include "support/scripted_screen.h"
-#include "support/tempdir.h"
 
 namespace kirav::documents {
 namespace {
 
 using test::ScriptedScreen;
 
-QStringList tempFiles() {
-  return QDir(files::processTempFolder()).entryList({"*.txt"}, QDir::Files, QDir::Name);
-}
-
 // Runs the manual and returns the bytes of the file it made; the viewer is checked and closed.
 std::string showManual() {
-  const QStringList before = tempFiles();
+  const std::set<std::string> before = test::temporaryFiles();
   ScriptedScreen screen;
   QString shown;
   screen.drive([&](QDialog& viewer) {
@@ -41,11 +35,7 @@ std::string showManual() {
   });
   TEKST1();
   EXPECT_EQ(screen.kinds(), "window:viewer");
-  QStringList made = tempFiles();
-  for (const QString& f : before) made.removeAll(f);
-  EXPECT_EQ(made.size(), 1);
-  if (made.isEmpty()) return {};
-  const std::string bytes = test::readBytes((files::processTempFolder() + "/" + made[0]).toStdString());
+  const std::string bytes = test::newReport(before);
   // The file opens with a line break before its empty first line: two empty lines on screen.
   EXPECT_TRUE(shown.startsWith("\n\nProgram test_documents 1.00\nVerzija 1.00\n"));
   return bytes;

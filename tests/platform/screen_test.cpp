@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,24 @@ TEST(QtScreen, BoxesShowTheirKindsIcon) {
     EXPECT_FALSE(shown.isNull() && c.icon.has_value());
     EXPECT_EQ(shown, expected);
   }
+}
+
+// A run over a million rows steps the bar a million times: the steps must not each paint
+// (that took about 170 microseconds a step on an X display), yet the last one is shown.
+TEST(QtScreen, ProgressPaintsAFewFramesNotEveryStep) {
+  screen::QtScreen qt;
+  const int total = 1000000;
+  qt.progressOpen(total);
+  QProgressBar* bar = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("progress")) bar = w->findChild<QProgressBar*>(QStringLiteral("bar"));
+  ASSERT_NE(bar, nullptr);
+  QElapsedTimer t;
+  t.start();
+  for (int i = 1; i <= total; ++i) qt.progressStep(QStringLiteral("1000000|x"));
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(bar->value(), total);
+  qt.progressClose();
 }
 
 TEST(QtScreen, QuestionAndPrintChoiceAnswerByButton) {

@@ -1,7 +1,9 @@
 #include "support/store_builder.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/files/location.h"
 #include "platform/xbase/error.h"
@@ -123,6 +125,16 @@ std::vector<std::string> rowsOf(const std::string& folder, const std::string& ta
       out.push_back(row);
     }
   });
+  return out;
+}
+
+std::vector<std::string> temporaryTablesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("TMP_", 0) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -50,6 +50,10 @@ uint32_t storedCount(const std::string& folder, const std::string& table);
 std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
                                 const std::vector<std::string>& fields);
 
+// The names of the folder's files that begin with "TMP_" (the program's temporary tables and
+// indexes), sorted: a test that sees none knows that nothing temporary was left behind.
+std::vector<std::string> temporaryTablesIn(const std::string& folder);
+
 // The 36-character code of child n ("00000000-0000-4000-8000-00000000000n").
 std::string childCode(int n);
 

@@ -2,13 +2,17 @@
 // from a structure table, and the replacement of a table in another folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/filelock.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
 #include "platform/xbase/text.h"
@@ -475,6 +479,14 @@ TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
     EXPECT_EQ(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
   }
   {
+    // Nor while a table of the set is still open somewhere (a journal lock lost on a share).
+    test::LockHolder user({"byte", t, std::to_string(lockoffset::kShare)});
+    ASSERT_TRUE(user.ready());
+    Workspace ws;
+    EXPECT_EQ(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+    EXPECT_EQ(test::readBytes(t), f.newT);
+  }
+  {
     Workspace ws;
     ASSERT_NE(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
   }
@@ -505,11 +517,139 @@ TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
   EXPECT_EQ(test::readBytes(f.next + "/T_K.NTX"), "new index");
   EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
 
-  // A journal naming a file outside its folder is refused, nothing is touched.
-  test::writeBytes(f.next + "/" + kSetJournal, "I ../T.DBF\n");
-  Workspace ws;
-  EXPECT_THROW(ws.use(t, OpenMode::Shared), Error);
-  EXPECT_TRUE(sys::exists(f.dir.file("T.DBF")));
+  // A journal that names anything but a plain file of its folder, or names a table as an
+  // index, or a link to elsewhere, is refused, and nothing is touched.
+  ASSERT_EQ(::symlink(f.dir.file("T.DBF").c_str(), (f.next + "/L.DBF").c_str()), 0);
+  test::writeBytes(f.next + "/L.DBF.bak", "not a table");
+  const std::string outside = test::readBytes(f.dir.file("T.DBF"));
+  for (const char* journal : {"I ../T.DBF\n", "I U.DBF\n", "I ..\n", "T ..\n", "N .\n", "T L.DBF\n"}) {
+    SCOPED_TRACE(journal);
+    test::writeBytes(f.next + "/" + kSetJournal, journal);
+    Workspace ws;
+    EXPECT_THROW(ws.use(t, OpenMode::Shared), Error);
+    EXPECT_EQ(test::readBytes(f.dir.file("T.DBF")), outside);
+    EXPECT_EQ(test::readBytes(f.next + "/U.DBF"), f.oldU);
+  }
+}
+
+// The journal a set is published under, whatever the moment an open looks: held, and whole.
+TEST(SetReplacement, AnOpenNeverFindsAJournalThatIsNotHeldOrNotWhole) {
+  SetFixture f;
+  const std::string journal = f.next + "/" + kSetJournal;
+  int seen = 0;
+  faults::probe([&](faults::Op, const std::string&) {
+    std::string content;
+    if (!sys::readFile(journal, &content)) return;
+    ++seen;
+    EXPECT_EQ(content, "T T.DBT\nT T.DBF\nI T_K.NTX\nT U.DBF\nN V.DBF\nI V_K.NTX\n");
+    const int fd = sys::open(journal, O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1), 0) << "a journal nobody holds";
+    sys::close(fd);
+  });
+  {
+    Workspace ws;
+    f.replace(ws);
+  }
+  faults::clear();
+  EXPECT_GT(seen, 10);
+  f.expectNew();
+  for (const auto& e : std::filesystem::directory_iterator(f.next))
+    EXPECT_EQ(e.path().filename().string().find(kSetJournal), std::string::npos) << e.path();
+}
+
+// An open that settles a journal another open settled meanwhile, while a new set already runs
+// under that name, leaves the new set alone.
+TEST(SetReplacement, AnOpenSettlesOnlyTheJournalItHolds) {
+  SetFixture f;
+  const std::string journal = f.next + "/" + kSetJournal, u = f.next + "/U.DBF";
+  test::writeBytes(journal, "I V_K.NTX\n");  // left by a crash
+  int running = -1;
+  faults::probe([&](faults::Op op, const std::string& path) {
+    if (op != faults::Op::Lock || path != journal || running >= 0) return;
+    // Between this open's look and its lock: settled elsewhere, and a new set started.
+    ASSERT_EQ(sys::unlink(journal), 0);
+    test::writeBytes(u + ".bak", "the running set's recovery copy");
+    test::writeBytes(journal, "T U.DBF\n");
+    running = sys::open(journal, O_RDWR);
+    ASSERT_EQ(sys::lockRange(running, F_WRLCK, lockoffset::kShare, 1), 0);
+  });
+  {
+    Workspace ws;
+    EXPECT_EQ(ws.use(f.next + "/T.DBF", OpenMode::Shared), nullptr);  // busy: the set runs
+  }
+  faults::clear();
+  ASSERT_GE(running, 0);
+  EXPECT_EQ(test::readBytes(u), f.oldU);
+  EXPECT_EQ(test::readBytes(u + ".bak"), "the running set's recovery copy");
+  sys::close(running);
+  ASSERT_EQ(sys::unlink(u + ".bak"), 0);
+  ASSERT_EQ(sys::unlink(journal), 0);
+}
+
+// A process killed at each file operation of the replacement, one after another: the next
+// open finds the set wholly old or wholly new, its index files matching or missing.
+TEST(SetReplacement, AKillAtAnyFileOperationLeavesTheSetOldOrNew) {
+  SetFixture f;
+  int kills = 0;
+  for (faults::Op op : {faults::Op::Open, faults::Op::Read, faults::Op::Write, faults::Op::Truncate,
+                        faults::Op::Sync, faults::Op::Rename, faults::Op::Unlink, faults::Op::Lock}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " skip " + std::to_string(skip));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        faults::crashOn(op, f.next + "/", skip);
+        try {
+          Workspace ws;
+          f.replace(ws);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      ASSERT_TRUE(code == 0 || code == faults::kCrashStatus) << code;
+      {
+        Workspace ws;  // the next open settles what the kill left
+        ASSERT_NE(ws.use(f.next + "/U.DBF", OpenMode::Shared), nullptr);
+      }
+      EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
+      const bool isNew = test::readBytes(f.next + "/U.DBF") == f.newU;
+      if (isNew) {
+        f.expectNew();
+        Workspace ws;
+        for (const char* name : {"T", "V"}) {
+          WorkArea* a = ws.use(f.next + "/" + name + ".DBF", OpenMode::Exclusive);
+          ASSERT_NE(a, nullptr);
+          if (sys::exists(f.next + "/" + name + "_K.NTX")) {
+            ASSERT_TRUE(a->openIndex(std::string(name) + "_K"));
+            expectIndexMatches(*a, 1);
+          }
+        }
+        ws.closeAll();
+        f.putOldBack();
+      } else {
+        f.expectOld();
+      }
+      if (code == 0) {
+        EXPECT_TRUE(isNew);
+        break;
+      }
+      ++kills;
+    }
+  }
+  EXPECT_GT(kills, 40);
+  // A replacement that runs to its end leaves nothing a kill left behind.
+  {
+    Workspace ws;
+    f.replace(ws);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(f.next))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

@@ -388,6 +388,8 @@ void QtScreen::progressOpen(long long total) {
   progressBar_->setRange(0, int(std::clamp(total, 0LL, 1LL << 30)));
   progressBar_->setValue(0);
   progressBar_->setMinimumWidth(320);
+  progressDone_ = 0;
+  progressPainted_.invalidate();
   layout->addWidget(progressLabel_);
   layout->addWidget(progressBar_);
   showNow(progress_.get(), dialogParent());
@@ -395,10 +397,15 @@ void QtScreen::progressOpen(long long total) {
 
 void QtScreen::progressStep(const QString& text) {
   if (!progress_) return;
-  if (progressBar_->value() < progressBar_->maximum())
-    progressBar_->setValue(progressBar_->value() + 1);
+  ++progressDone_;
+  // A step is painted at most every 40 ms (and at the last one): painting each of a million
+  // steps would cost minutes, and nobody sees more than a few frames a second.
+  const bool last = progressDone_ >= progressBar_->maximum();
+  if (progressPainted_.isValid() && progressPainted_.elapsed() < 40 && !last) return;
+  progressBar_->setValue(int(std::min<long long>(progressDone_, progressBar_->maximum())));
   progressLabel_->setText(text);
   paintNow();
+  progressPainted_.start();
 }
 
 void QtScreen::progressClose() {

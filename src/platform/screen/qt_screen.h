@@ -7,6 +7,7 @@
 // "yes", "no"; the print choice "view", "print", "close"; entries "prompt", "field0".., "message"
 // (the refusal of a value), "ok", "cancel"; the password prompt "password" (and "prompt",
 // "ok", "cancel").
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -49,6 +50,8 @@ class QtScreen : public Screen {
   std::unique_ptr<QWidget> progress_;
   QPointer<QProgressBar> progressBar_;
   QPointer<QLabel> progressLabel_;
+  long long progressDone_ = 0;
+  QElapsedTimer progressPainted_;
 };
 
 // The window that owns a new dialog: the active modal window, else the active window.

@@ -18,16 +18,31 @@ struct Rule {
   int err;
   int count;
   int skip;
+  bool crash = false;
 };
 
 std::mutex gMutex;
 std::vector<Rule> gRules;
 std::atomic<bool> gAnyRule{false};
 std::unordered_map<int, std::string> gPaths;
+std::function<void(faults::Op, const std::string&)> gProbe;
+thread_local bool tInProbe = false;
 
 // True (with errno set) when a rule says this call must fail.
 bool injected(faults::Op op, const std::string& path) {
-  if (!gAnyRule.load(std::memory_order_relaxed)) return false;
+  if (!gAnyRule.load(std::memory_order_relaxed) || tInProbe) return false;
+  std::function<void(faults::Op, const std::string&)> probe;
+  {
+    std::lock_guard<std::mutex> g(gMutex);
+    probe = gProbe;
+  }
+  if (probe) {
+    struct InProbe {
+      InProbe() { tInProbe = true; }
+      ~InProbe() { tInProbe = false; }
+    } inProbe;
+    probe(op, path);
+  }
   std::lock_guard<std::mutex> g(gMutex);
   for (Rule& r : gRules) {
     if (r.op != op || path.find(r.pathPart) == std::string::npos) continue;
@@ -36,6 +51,7 @@ bool injected(faults::Op op, const std::string& path) {
       continue;
     }
     if (r.count == 0) continue;
+    if (r.crash) ::_exit(faults::kCrashStatus);
     if (r.count > 0) --r.count;
     errno = r.err;
     return true;
@@ -63,9 +79,22 @@ void failOn(Op op, const std::string& pathPart, int err, int count, int skip) {
   gAnyRule = true;
 }
 
+void crashOn(Op op, const std::string& pathPart, int skip) {
+  std::lock_guard<std::mutex> g(gMutex);
+  gRules.push_back({op, pathPart, 0, -1, skip, true});
+  gAnyRule = true;
+}
+
+void probe(std::function<void(Op, const std::string&)> f) {
+  std::lock_guard<std::mutex> g(gMutex);
+  gProbe = std::move(f);
+  gAnyRule = true;
+}
+
 void clear() {
   std::lock_guard<std::mutex> g(gMutex);
   gRules.clear();
+  gProbe = nullptr;
   gAnyRule = false;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 namespace kirav::sys {
@@ -51,6 +52,13 @@ enum class Op { Open, Read, Write, Truncate, Sync, Rename, Unlink, Mkdir, Lock }
 // Makes the matching operations on paths containing pathPart fail with err. skip: how many
 // matching calls succeed first; count: how many then fail (-1: every one after).
 void failOn(Op op, const std::string& pathPart, int err = EIO, int count = -1, int skip = 0);
+// Ends the process (exit status kCrashStatus) at the matching call, after `skip` of them: a
+// kill at that point of a rewrite, for tests run in a child process.
+inline constexpr int kCrashStatus = 86;
+void crashOn(Op op, const std::string& pathPart, int skip = 0);
+// Called before every operation that the switch watches, with the operation and its path (its
+// own file calls are not watched): lets a test act as another workstation at that moment.
+void probe(std::function<void(Op, const std::string&)> f);
 void clear();
 
 }  // namespace kirav::faults

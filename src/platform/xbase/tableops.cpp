@@ -1,15 +1,19 @@
 #include "platform/xbase/tableops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <set>
 #include <sstream>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/ntx.h"
 #include "platform/xbase/number.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/text.h"
@@ -88,6 +92,13 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// True while `fd` is still the file at `path` (same inode, not erased).
+bool sameFileAs(int fd, const std::string& path) {
+  struct stat sf {}, sp {};
+  return ::fstat(fd, &sf) == 0 && sf.st_nlink > 0 && ::stat(path.c_str(), &sp) == 0 &&
+         sf.st_dev == sp.st_dev && sf.st_ino == sp.st_ino;
+}
+
 // Gives a complete new file its final name, only while no file has that name: a table another
 // workstation made meanwhile is never replaced.
 void placeNew(const std::string& tmp, const std::string& to) {
@@ -150,27 +161,47 @@ std::string journalText(const std::vector<SetEntry>& entries) {
   return out;
 }
 
+bool endsWithNtx(const std::string& name) {
+  return name.size() > 4 && text::upper(name.substr(name.size() - 4)) == ".NTX";
+}
+
+// What an entry may name: a plain file of the set's folder (never a path out of it), and for
+// an index entry, which the settling erases, only an index file.
+bool validEntry(char kind, const std::string& name) {
+  return std::string("TNI").find(kind) != std::string::npos && !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+         (kind != 'I' || endsWithNtx(name));
+}
+
 std::vector<SetEntry> readJournal(const std::string& file) {
   std::string content;
   if (!sys::readFile(file, &content)) throw Error(file, "read", errno, "Cannot read the set journal");
   std::vector<SetEntry> out;
   std::istringstream lines(content);
   for (std::string line; std::getline(lines, line);) {
-    // A name never holds '/': the journal cannot point out of its folder.
-    if (line.size() < 3 || line[1] != ' ' || line.find('/') != std::string::npos ||
-        std::string("TNI").find(line[0]) == std::string::npos)
+    if (line.size() < 3 || line[1] != ' ' || !validEntry(line[0], line.substr(2)))
       throw Error(file, "read", 0, "The set journal is damaged");
     out.push_back({line[0], line.substr(2)});
   }
   return out;
 }
 
+// A file the settling writes into must be the folder's own, not a link to elsewhere.
+void requireNoLink(const std::string& path, const std::string& journal) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    throw Error(journal, "read", 0, "The set journal names a link: " + path);
+}
+
 // Before the commit point: every file back as it was, the set's index files missing.
 void rollBackSet(const std::string& folder, const std::vector<SetEntry>& entries) {
+  for (const SetEntry& e : entries)
+    if (e.kind == 'T') requireNoLink(folder + "/" + e.name, folder + "/" + kSetJournal);
   for (const SetEntry& e : entries) {
     const std::string p = folder + "/" + e.name;
     if (e.kind == 'I') {
       erase(p);
+      eraseUnfinishedBuilds(p);  // a build cut short by the crash
     } else if (e.kind == 'T') {
       if (sys::exists(p + ".bak")) restoreFrom(p);
       erase(p + ".bak.tmp");
@@ -214,8 +245,22 @@ LockResult recoverSet(const std::string& folder) {
     if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
     if (hold.fd < 0) throw Error(file, "open", errno, "Cannot open the set journal");
     if (tryLock(hold.fd, file, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
-    if (!sys::exists(file)) continue;
+    // Settled by another open between our open and our lock, perhaps with a new set's journal
+    // under the name by now: only the file we hold may be read.
+    if (!sameFileAs(hold.fd, file)) continue;
     const std::vector<SetEntry> entries = readJournal(file);
+    // A table of the set still open somewhere (its replacement alive, though its journal lock
+    // was lost, as on a network share) is not touched: busy until it is closed.
+    std::vector<Fd> tables(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].kind == 'I') continue;
+      const std::string p = folder + "/" + entries[i].name;
+      tables[i].fd = sys::open(p, O_RDWR);
+      if (tables[i].fd < 0 && errno == ENOENT) continue;
+      if (tables[i].fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
+      if (tables[i].fd < 0) throw Error(p, "open", errno, "Cannot open a table of the set");
+      if (tryLock(tables[i].fd, p, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
+    }
     if (committed)
       settleCommittedSet(folder, entries);
     else
@@ -604,6 +649,62 @@ void writeSetFile(const std::string& from, const std::string& to, char kind) {
   }
 }
 
+// Erases journals that a crash left under their own names before they were published: held by
+// nobody, they belong to no running replacement.
+void eraseUnpublishedJournals(const std::string& folder) {
+  const std::string prefix = std::string(kSetJournal) + ".";
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+          name.compare(name.size() - 4, 4, ".tmp") == 0)
+        names.push_back(folder + "/" + name);
+    }
+    ::closedir(d);
+  }
+  for (const std::string& path : names) {
+    Fd fd;
+    fd.fd = sys::open(path, O_RDWR);
+    if (fd.fd >= 0 && tryLock(fd.fd, path, true, lockoffset::kShare) == LockResult::Ok && sameFileAs(fd.fd, path))
+      (void)sys::unlink(path);
+  }
+}
+
+// Writes the journal under a name of its own, syncs and locks it, and only then gives it the
+// journal's name: an open never finds a journal that is incomplete or not yet held, which it
+// would take for one left by a crash. Returns the held descriptor.
+int publishJournal(const std::string& journal, const std::string& text) {
+  std::random_device random;
+  Fd fd;
+  std::string tmp;
+  for (int attempt = 0; fd.fd < 0; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x.tmp", random(), random());
+    tmp = journal + suffix;
+    fd.fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL);
+    if (fd.fd < 0 && (errno != EEXIST || attempt == 3)) throw Error(journal, "create", errno, "Cannot make the set journal");
+  }
+  try {
+    if (tryLock(fd.fd, tmp, true, lockoffset::kShare) != LockResult::Ok)
+      throw Error(journal, "lock", EAGAIN, "The set journal is held by another workstation");
+    if (sys::pwriteAll(fd.fd, text.data(), text.size(), 0) != 0)
+      throw Error(journal, "write", errno, "Cannot write the set journal");
+    if (sys::fsync(fd.fd) != 0) throw Error(journal, "sync", errno, "Cannot write the set journal to disk");
+    if (sys::link(tmp, journal) != 0)
+      throw Error(journal, "link", errno,
+                  errno == EEXIST ? "Another replacement of the folder runs" : "Cannot make the set journal");
+  } catch (...) {
+    (void)sys::unlink(tmp);
+    throw;
+  }
+  (void)sys::unlink(tmp);
+  syncFolder(journal);
+  const int held = fd.fd;
+  fd.fd = -1;
+  return held;
+}
+
 }  // namespace
 
 void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
@@ -634,26 +735,17 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
       entries.push_back({'I', baseName(idx.first)});
     }
   }
+  for (const SetEntry& e : entries)
+    if (!validEntry(e.kind, e.name)) throw Error(folder + "/" + e.name, "replace", 0, "Not a file a set can replace");
 
   const std::string journal = folder + "/" + kSetJournal, marker = folder + "/" + kSetMarker;
+  // What an earlier set left is settled first: its marker must not be taken for ours.
+  if (recoverSet(folder) != LockResult::Ok)
+    throw Error(journal, "lock", EAGAIN, "Another replacement of the folder runs");
+  eraseUnpublishedJournals(folder);
   RunningSet running(folder);
   Fd hold;
-  hold.fd = sys::open(journal, O_RDWR | O_CREAT | O_EXCL);
-  if (hold.fd < 0)
-    throw Error(journal, "create", errno,
-                errno == EEXIST ? "Another replacement of the folder runs" : "Cannot make the set journal");
-  try {
-    if (tryLock(hold.fd, journal, true, lockoffset::kShare) != LockResult::Ok)
-      throw Error(journal, "lock", EAGAIN, "The set journal is held by another workstation");
-    const std::string text = journalText(entries);
-    if (sys::pwriteAll(hold.fd, text.data(), text.size(), 0) != 0)
-      throw Error(journal, "write", errno, "Cannot write the set journal");
-    if (sys::fsync(hold.fd) != 0) throw Error(journal, "sync", errno, "Cannot write the set journal to disk");
-    syncFolder(journal);
-  } catch (...) {
-    (void)sys::unlink(journal);
-    throw;
-  }
+  hold.fd = publishJournal(journal, journalText(entries));
 
   std::vector<bool> openedHere(members.size(), false);
   try {

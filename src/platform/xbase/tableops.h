@@ -58,9 +58,11 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
                          const std::vector<std::string>& targetIndexes);
 
 // The set replacement's files in the target folder. The journal lists the set's files while
-// the replacement runs; renamed to the marker it is the commit point: with the marker the new
-// state stands, without it every file of the set goes back. Both are transient; copies of a
-// data folder (archives) leave them out.
+// the replacement runs (it appears under its name only whole, synced and held); renamed to the
+// marker it is the commit point: with the marker the new state stands, without it every file
+// of the set goes back. It names only plain files of its folder, and only index files as
+// files to erase; a journal that names anything else, or a link, is refused untouched. Both
+// are transient; copies of a data folder (archives) leave them out.
 inline constexpr const char* kSetJournal = "KIRAV_SET.JNL";
 inline constexpr const char* kSetMarker = "KIRAV_SET.OK";
 
@@ -85,8 +87,9 @@ struct SetMember {
 void replaceSet(std::vector<SetMember>& members, Workspace& ws);
 
 // Puts back what recovery copies beside the table hold, settling first a set replacement of
-// its folder that was cut short. Busy when another open holds the table or the set (the
-// rewrite may still be running); Ok when nothing was left or all is restored.
+// its folder that was cut short. Busy when another open holds the table, the set's journal or
+// any table of the set (the rewrite may still be running); Ok when nothing was left or all is
+// restored.
 LockResult recoverTable(const std::string& path);
 
 }  // namespace kirav::xbase
