@@ -1,9 +1,10 @@
 // Builds a complete store of N children in DIR and times the table engine's operations:
 //   kirav_bench --children N --dir DIR
 // One line per operation: "<operation> <rows> <seconds> <rows-per-second>". SQLite's CREATE
-// INDEX over the same account codes runs in the same process run for comparison (Python's
-// sqlite3 module). DIR is left as a valid store.
+// INDEX over the same account codes, and its lookups of the same codes as seek_F_VEZA, run in
+// the same process run for comparison (Python's sqlite3 module). DIR is left as a valid store.
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
+#include "platform/xbase/text.h"
 #include "platform/xbase/workarea.h"
 
 extern char** environ;
@@ -89,26 +92,16 @@ WorkArea& open(Workspace& ws, StoreTable t, OpenMode mode = OpenMode::Exclusive)
   return *a;
 }
 
-// Runs SQLite's CREATE INDEX over the codes in keysFile; returns its seconds (< 0 on failure).
-double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile) {
-  static const char* script =
-      "import sqlite3, sys, time\n"
-      "db = sqlite3.connect(sys.argv[2])\n"
-      "db.execute('CREATE TABLE finans (id INTEGER PRIMARY KEY, veza TEXT)')\n"
-      "with open(sys.argv[1]) as f:\n"
-      "    db.executemany('INSERT INTO finans (veza) VALUES (?)', ((l.rstrip('\\n'),) for l in f))\n"
-      "db.commit()\n"
-      "t0 = time.perf_counter()\n"
-      "db.execute('CREATE INDEX f_veza ON finans (veza)')\n"
-      "db.commit()\n"
-      "print(time.perf_counter() - t0)\n";
+// Runs a Python script over the sqlite3 module with the arguments; returns the seconds it
+// prints (< 0 on failure).
+double timedPython(const char* script, const std::string& arg1, const std::string& arg2) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
   posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<std::string> args = {"/usr/bin/python3", "-c", script, keysFile, dbFile};
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", script, arg1, arg2};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -125,6 +118,93 @@ double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile)
   if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return -1;
   return std::strtod(out.c_str(), nullptr);
+}
+
+// SQLite's CREATE INDEX over the codes in keysFile, into the new database dbFile.
+double sqliteCreateIndex(const std::string& keysFile, const std::string& dbFile) {
+  return timedPython(
+      "import sqlite3, sys, time\n"
+      "db = sqlite3.connect(sys.argv[2])\n"
+      "db.execute('CREATE TABLE finans (id INTEGER PRIMARY KEY, veza TEXT)')\n"
+      "with open(sys.argv[1]) as f:\n"
+      "    db.executemany('INSERT INTO finans (veza) VALUES (?)', ((l.rstrip('\\n'),) for l in f))\n"
+      "db.commit()\n"
+      "t0 = time.perf_counter()\n"
+      "db.execute('CREATE INDEX f_veza ON finans (veza)')\n"
+      "db.commit()\n"
+      "print(time.perf_counter() - t0)\n",
+      keysFile, dbFile);
+}
+
+// SQLite looking up each code of keysFile in that database: one prepared statement (the
+// module's statement cache) inside one read transaction.
+double sqliteSeek(const std::string& keysFile, const std::string& dbFile) {
+  return timedPython(
+      "import sqlite3, sys, time\n"
+      "db = sqlite3.connect(sys.argv[2], isolation_level=None)\n"
+      "with open(sys.argv[1]) as f:\n"
+      "    keys = [l.rstrip('\\n') for l in f]\n"
+      "q = 'SELECT id, veza FROM finans WHERE veza = ?'\n"
+      "db.execute('BEGIN')\n"
+      "db.execute(q, ('',)).fetchone()\n"
+      "t0 = time.perf_counter()\n"
+      "miss = 0\n"
+      "for k in keys:\n"
+      "    if db.execute(q, (k,)).fetchone() is None: miss += 1\n"
+      "t = time.perf_counter() - t0\n"
+      "db.execute('COMMIT')\n"
+      "print(t if miss == 0 else -1)\n",
+      keysFile, dbFile);
+}
+
+// The fields of every record of the table at path decoded by a plain loop over its bytes, read
+// through one reused 1 MB buffer: what read_FINANS would cost without a work area. Returns the
+// same checksum as the bench's work-area loop; *rows gets the record count.
+uint64_t readFinansRaw(const std::string& path, const std::vector<kirav::xbase::FieldDef>& fields,
+                       uint64_t* rows) {
+  int fd = kirav::sys::open(path, O_RDONLY);
+  if (fd < 0) die("cannot open " + path);
+  unsigned char h[12];
+  if (kirav::sys::preadAll(fd, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) die("cannot read " + path);
+  const uint32_t count = h[4] | h[5] << 8 | h[6] << 16 | static_cast<uint32_t>(h[7]) << 24;
+  const size_t headerLen = h[8] | h[9] << 8, len = h[10] | h[11] << 8;
+  const size_t per = (1u << 20) / len;
+  std::vector<char> buf(per * len);
+  uint64_t sum = 0;
+  *rows = 0;
+  for (uint32_t first = 0; first < count; first += static_cast<uint32_t>(per)) {
+    const size_t n = std::min<size_t>(per, count - first);
+    if (kirav::sys::preadAll(fd, buf.data(), n * len, static_cast<off_t>(headerLen + first * len)) !=
+        static_cast<ssize_t>(n * len))
+      die("cannot read " + path);
+    for (size_t r = 0; r < n; ++r) {
+      const char* rec = buf.data() + r * len;
+      for (const auto& f : fields) {
+        const char* p = rec + f.offset;
+        const char* e = p + f.width;
+        if (f.type == 'N') {
+          while (p < e && *p == ' ') ++p;
+          const bool neg = p < e && *p == '-';
+          if (neg) ++p;
+          int64_t v = 0;
+          while (p < e && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+          if (p < e && *p == '.')
+            for (++p; p < e; ++p) v = v * 10 + (*p - '0');
+          sum += static_cast<uint64_t>(neg ? -v : v);
+        } else if (f.type == 'D') {
+          sum += static_cast<uint64_t>(Date::fromDbf(std::string_view(p, 8)).serial());
+        } else if (f.type == 'L') {
+          sum += *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
+        } else {
+          while (e > p && (e[-1] == ' ' || e[-1] == '\0')) --e;
+          sum += static_cast<unsigned char>(e - p);
+        }
+      }
+    }
+    *rows += n;
+  }
+  kirav::sys::close(fd);
+  return sum;
 }
 
 }  // namespace
@@ -247,32 +327,75 @@ int run(long children, const std::string& dir) {
     std::fclose(out);
     double s = sqliteCreateIndex(keys, db);
     ::unlink(keys.c_str());
-    ::unlink(db.c_str());
-    ::rmdir(tmpl);
     if (s < 0)
       std::fprintf(stderr, "kirav_bench: sqlite3 comparison failed\n");
     else
       report("sqlite_create_index", 13ull * N, s);
-  }
 
-  // ---- seeks of existing codes, in random order, shared as the program opens FINANS
-  {
-    WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
-    if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+    // ---- seeks of existing codes, in random order, shared as the program opens FINANS: as a
+    // batch run does them (one read run), one by one (a lock each), and SQLite's of the same.
+    // Each starts from a fresh open, with nothing of the index in memory yet, as SQLite does.
     std::vector<uint32_t> pick(N);
     for (auto& p : pick) p = static_cast<uint32_t>(rng() % N);
-    uint32_t misses = 0;
+    for (bool batched : {true, false}) {
+      WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
+      if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+      uint32_t misses = 0;
+      t = timed([&] {
+        std::optional<kirav::xbase::IndexReadRun> run;
+        if (batched) run.emplace();
+        for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
+      });
+      if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
+      report(batched ? "seek_F_VEZA" : "seek_F_VEZA_unbatched", N, t);
+      ws.close(&f);
+    }
+    if (s >= 0) {
+      out = std::fopen(keys.c_str(), "w");
+      for (uint32_t p : pick) std::fprintf(out, "%s\n", codes[p].c_str());
+      std::fclose(out);
+      s = sqliteSeek(keys, db);
+      ::unlink(keys.c_str());
+      if (s < 0)
+        std::fprintf(stderr, "kirav_bench: sqlite3 lookups failed\n");
+      else
+        report("sqlite_seek", N, s);
+    }
+    ::unlink(db.c_str());
+    ::rmdir(tmpl);
+  }
+
+  // ---- every field of every FINANS row through a work area in record order, as the lists
+  // read it, and the same fields decoded by a plain loop from the file's bytes.
+  {
+    WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
+    std::vector<int> fields;
+    for (int i = 0; i < f.fieldCount(); ++i) fields.push_back(f.fieldNumber(f.field(i).name));
+    uint64_t n = 0, sumArea = 0, sumRaw = 0;
     t = timed([&] {
-      for (uint32_t p : pick) misses += f.seek(codes[p]) ? 0 : 1;
+      for (f.goTop(); !f.eof(); f.skip(1)) {
+        for (int i : fields) {
+          switch (f.field(i).type) {
+            case 'N': sumArea += static_cast<uint64_t>(f.getNumber(i)); break;
+            case 'D': sumArea += static_cast<uint64_t>(f.getDate(i).serial()); break;
+            case 'L': sumArea += f.getLogical(i); break;
+            default: sumArea += static_cast<unsigned char>(kirav::text::rtrim(f.textView(i)).size());
+          }
+        }
+        ++n;
+      }
     });
-    if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
-    report("seek_F_VEZA", N, t);
+    report("read_FINANS", n, t);
+    const uint64_t rowsRead = n;
+    t = timed([&] { sumRaw = readFinansRaw(f.path(), f.table().fields(), &n); });
+    if (n != rowsRead || sumRaw != sumArea) die("read_FINANS and the plain loop disagree");
+    report("read_FINANS_raw", n, t);
     ws.close(&f);
   }
 
   // ---- walk of every card in name order, as a browse refresh does it: the record numbers
-  // from one index walk, the records from large sequential reads. Then the same through the
-  // work area's skip, one record at a time.
+  // from one index walk, the records from sequential reads through one reused 1 MB buffer.
+  // Then the same through the work area's skip, one record at a time.
   {
     WorkArea& k = open(ws, StoreTable::KARTON, OpenMode::Shared);
     if (!kirav::data::openStoreIndexes(StoreTable::KARTON, k)) die("KARTON indexes busy");
@@ -287,14 +410,17 @@ int run(long children, const std::string& dir) {
       });
       kirav::xbase::Table& tab = k.table();
       const size_t len = static_cast<size_t>(tab.recordLength());
-      std::vector<char> all(static_cast<size_t>(tab.count()) * len);
-      const uint32_t per = 4096;
-      for (uint32_t first = 1; first <= tab.count(); first += per)
-        tab.readRecords(first, per, all.data() + (first - 1) * len);
-      const int ime = k.field(k.fieldIndex("IME")).offset;
+      const uint32_t per = static_cast<uint32_t>((1u << 20) / len);
+      std::vector<char> buf(per * len);
+      std::vector<unsigned char> first(tab.count());  // the byte the walk shows, per record
+      const size_t ime = static_cast<size_t>(k.field(k.fieldNumber("IME")).offset);
+      for (uint32_t from = 1; from <= tab.count(); from += per) {
+        uint32_t got = tab.readRecords(from, per, buf.data());
+        for (uint32_t j = 0; j < got; ++j) first[from - 1 + j] = static_cast<unsigned char>(buf[j * len + ime]);
+      }
       for (uint32_t r : recnos) {
         if (r == 0 || r > tab.count()) die("index names a record past the end");
-        sum += static_cast<unsigned char>(all[(r - 1) * len + static_cast<size_t>(ime)]);
+        sum += first[r - 1];
         ++n;
       }
     });
@@ -302,6 +428,7 @@ int run(long children, const std::string& dir) {
     report("walk_K_IME", n, t);
     n = 0;
     t = timed([&] {
+      kirav::xbase::IndexReadRun run;  // as the lists step
       for (k.goTop(); !k.eof(); k.skip(1)) ++n;
     });
     if (n != N) die("skip saw " + std::to_string(n) + " cards");

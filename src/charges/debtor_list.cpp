@@ -34,10 +34,16 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
 DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFile& report,
                             const std::function<void()>& step) {
   DebtorCount all;
+  // One seek per card: the index locks held across them, the fields found once.
+  xbase::IndexReadRun run;
+  const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA"),
+            SIFRA_ = karton.fieldNumber("SIFRA");
+  const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
+            UPLATA_ = finans.fieldNumber("UPLATA");
   karton.goTop();
   while (!karton.eof()) {
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
-    const std::string vrsta = karton.getText("VRSTA"), grupa = karton.getText("GRUPA");
+    const std::string vrsta = karton.getText(VRSTA_), grupa = karton.getText(GRUPA_);
     report.line(QStringLiteral("  "));
     report.line(fromCp1250(vrsta) + QStringLiteral(" - ") + VRSTA(vrsta));
     report.line(QStringLiteral("GRUPA: ") + fromCp1250(grupa));
@@ -45,13 +51,13 @@ DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFi
                 trimmedText(karton, "VASP_2"));
     report.line(QStringLiteral("DUGUJU:"));
     DebtorCount group;
-    while (!karton.eof() && karton.getText("VRSTA") == vrsta && karton.getText("GRUPA") == grupa) {
-      const std::string sifra = karton.getText("SIFRA");
+    while (!karton.eof() && karton.getText(VRSTA_) == vrsta && karton.getText(GRUPA_) == grupa) {
+      const std::string sifra = karton.getText(SIFRA_);
       bool rows = false;
       Cents balance = 0;
-      for (finans.seek(sifra); !finans.eof() && finans.getText("VEZA") == sifra; finans.skip()) {
+      for (finans.seek(sifra); !finans.eof() && finans.getText(VEZA_) == sifra; finans.skip()) {
         rows = true;
-        balance += finans.getNumber("ZADUZENJE") - finans.getNumber("UPLATA");
+        balance += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
       }
       if (rows && balance > 0) {
         ++group.count;

@@ -77,6 +77,7 @@ GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
   out.total = karton.lastRec();
   const int vrstaField = karton.fieldIndex("VRSTA"), grupaField = karton.fieldIndex("GRUPA"),
             sifraField = karton.fieldIndex("SIFRA");
+  xbase::IndexReadRun run;  // the steps in group order
   for (karton.goTop(); !karton.eof(); karton.skip()) {
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
     std::string vrsta = karton.getText(vrstaField), grupa = karton.getText(grupaField);

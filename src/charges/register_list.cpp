@@ -81,6 +81,7 @@ void STAMP_KRAJ(common::ReportFile& report, const RegisterCounts& n) {
 RegisterCounts writeRegisterList(WorkArea& area, const FirmLines& firm, common::ReportFile& report) {
   RegisterCounts n;
   STAMP_NASLOV(report, firm);
+  xbase::IndexReadRun run;  // the steps in the area's order
   for (area.goTop(); !area.eof(); area.skip()) {
     ++n.RB;
     STAMP_DETE(report, area, n.RB);

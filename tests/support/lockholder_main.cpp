@@ -12,11 +12,17 @@
 //                                         says "ready" when done)
 //   kirav_lockholder pack FILE [INDEX..] (exclusive open with the indexes; says "ready", packs,
 //                                         says "packed"; for tests that kill it midway)
+//   kirav_lockholder keys FILE.NTX MS    (shared open of the index; says "ready", then for MS
+//                                         milliseconds adds keys "W000001", "W000002" ... with
+//                                         record numbers 1, 2 ...; says "added <count> <longest
+//                                         addition in microseconds>")
 //   kirav_lockholder replaceset FROM TO TABLE[:INDEX=KEY..]..  (the tables of folder FROM held
 //                                         shared, those of TO that exist exclusively; says
 //                                         "ready", replaces the set, says "replaced")
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +79,25 @@ int run(int argc, char** argv) {
       area->putNumber(1, static_cast<int64_t>(rng() % 1000) - 500);
       area->unlockAll();
     }
+  } else if (cmd == "keys") {
+    if (argc < 4) return say("error: usage", 2);
+    auto index = NtxIndex::open(file, NtxIndex::Mode::Shared);
+    if (!index) return say("busy", 1);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(std::atol(argv[3]));
+    say("ready", 0);
+    long count = 0;
+    Clock::duration longest{};
+    char key[16];
+    while (Clock::now() < end) {
+      ++count;
+      std::snprintf(key, sizeof key, "W%06ld", count);
+      const auto t0 = Clock::now();
+      index->insert(key, static_cast<uint32_t>(count));
+      longest = std::max(longest, Clock::now() - t0);
+    }
+    reply = "added " + std::to_string(count) + " " +
+            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
   } else if (cmd == "replaceset") {
     if (argc < 5) return say("error: usage", 2);
     const std::string to = argv[3];

@@ -114,6 +114,38 @@ TEST(NtxBuild, SortedOrderIsKeyThenRecord) {
   }
 }
 
+// Past the memory ceiling the entries go to sorted runs: the merge gives the same order, and
+// the file built from it is the file built from memory, byte for byte.
+TEST(NtxBuild, KeysPastTheMemoryCeilingAreMergedFromSortedRuns) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  for (size_t kl : {3u, 36u}) {
+    NtxKeys small(kl, 64 * 1024), whole(kl);
+    std::vector<std::pair<std::string, uint32_t>> want;
+    for (uint32_t r = 1; r <= 20000; ++r) {
+      std::string k = std::to_string(rng() % 5000);
+      small.add(k, r);
+      whole.add(k, r);
+      want.push_back({ntxkey::character(k, kl), r});
+    }
+    ASSERT_EQ(small.size(), 20000u);
+    EXPECT_LT(small.held(), small.size());
+    EXPECT_EQ(whole.held(), whole.size());
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<std::string, uint32_t>> got;
+    small.forEachSorted([&](const char* k, uint32_t r) { got.push_back({std::string(k, kl), r}); });
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << kl << " at " << i;
+    std::string a = dir.file("A.NTX"), b = dir.file("B.NTX");
+    buildNtx(a, {"VEZA", kl, 0}, small);
+    buildNtx(b, {"VEZA", kl, 0}, whole);
+    EXPECT_TRUE(test::readBytes(a) == test::readBytes(b)) << kl;
+    auto x = openOk(a);
+    x->verify();
+    EXPECT_EQ(walkAll(*x), entriesOf(Model(want.begin(), want.end())));
+  }
+}
+
 TEST(NtxBuild, HeaderAndEmptyIndexLayout) {
   TempDir dir;
   struct Case {

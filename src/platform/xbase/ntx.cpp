@@ -28,9 +28,19 @@ constexpr off_t kIndexLockByte = lockoffset::kHeader;
 constexpr off_t kShareByte = lockoffset::kShare;
 // No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
 constexpr size_t kMaxDepth = 40;
-constexpr size_t kCachePages = 16384;
-// Another writer holds the index byte only for one update: wait a little, then give up.
-constexpr int kLockTries = 3000;
+// The cache holds the whole index up to this many bytes of pages; beyond, pages not used
+// lately make room.
+constexpr size_t kCacheCeiling = size_t{64} << 20;
+constexpr size_t kCacheMinPages = 64;
+// Another writer holds the index byte only for one update (or a read run for kRunHoldNs): wait
+// a while, looking often so that a run's short pause is not missed, then give up.
+constexpr int64_t kLockWaitNs = 3'000'000'000;
+constexpr long kLockPollNs = 100'000;
+// A read run holds the index byte at most this long or this many operations, then leaves it
+// free for kRunPauseNs (a few polls of a waiting writer) before it takes it again.
+constexpr int64_t kRunHoldNs = 10'000'000;
+constexpr uint32_t kRunOps = 20000;
+constexpr long kRunPauseNs = 300'000;
 
 // Pages a walk has entered. In a sound tree every page has one parent; a page listed under
 // two would have its subtree walked once per listing, entries without bound.
@@ -49,20 +59,36 @@ class PageSet {
   std::vector<bool> seen_;
 };
 
-void pauseBriefly() {
-  struct timespec ts {0, 1000000};
+int64_t nowNs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void sleepNs(long ns) {
+  struct timespec ts {0, ns};
   nanosleep(&ts, nullptr);
 }
 
 // The index byte, retried for a while: another writer holds it only for one update.
 void lockIndexByte(int fd, const std::string& path, bool write) {
-  for (int tries = 0;; ++tries) {
+  int64_t deadline = 0;
+  for (;;) {
     if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) return;
-    if ((errno != EAGAIN && errno != EACCES) || tries >= kLockTries)
-      fail(path, "lock", errno, "cannot lock the index");
-    pauseBriefly();
+    if (errno != EAGAIN && errno != EACCES) fail(path, "lock", errno, "cannot lock the index");
+    int64_t now = nowNs();
+    if (deadline == 0) deadline = now + kLockWaitNs;
+    if (now >= deadline) fail(path, "lock", errno, "cannot lock the index");
+    sleepNs(kLockPollNs);
   }
 }
+
+// The shared indexes of this thread whose read run holds the index byte between operations.
+struct RunState {
+  int depth = 0;
+  std::vector<NtxIndex::Impl*> held;
+};
+thread_local RunState runs;
 
 }  // namespace
 
@@ -85,6 +111,10 @@ struct NtxIndex::Impl {
   bool headerKnown = false;
   int lockDepth = 0;
   bool pinned = false;  // an update holds page references: no eviction
+  // Read run (IndexReadRun): the index byte held between operations since runSince.
+  bool runHeld = false;
+  int64_t runSince = 0;
+  uint32_t runOps = 0;
   PageCache cache;
   std::vector<std::unique_ptr<Raw[]>> slabs;  // storage of cached pages, never freed early
   std::vector<Raw*> spare;                    // evicted pages, reused without allocating
@@ -100,7 +130,16 @@ struct NtxIndex::Impl {
   };
   using Path = std::vector<Step>;
 
+  // What the file holds as far as cached pages and the cursor know: moves whenever pages may
+  // have changed (another writer's version seen, an update of ours).
+  uint64_t gen = 1;
+  // The position of the entry the last navigation returned, while cursorGen == gen: the next
+  // step starts there instead of descending from the root.
+  Path cursor;
+  uint64_t cursorGen = 0;
+
   ~Impl() {
+    if (runHeld) std::erase(runs.held, this);
     if (fd >= 0) sys::close(fd);
   }
 
@@ -159,6 +198,17 @@ struct NtxIndex::Impl {
   }
 
   void lock(bool write) {
+    if (!exclusive && !runs.held.empty()) {
+      if (write) {
+        // Our own runs would keep this update (through any open of the file) waiting.
+        releaseRuns();
+      } else if (runHeld && lockDepth == 1 &&
+                 (++runOps >= kRunOps || nowNs() - runSince >= kRunHoldNs)) {
+        // Held long enough: a writer elsewhere gets its turn before the next hold.
+        releaseRun();
+        sleepNs(kRunPauseNs);
+      }
+    }
     if (lockDepth++ > 0) return;
     try {
       if (!exclusive) lockIndexByte(fd, path, write);
@@ -167,6 +217,42 @@ struct NtxIndex::Impl {
       unlock();
       throw;
     }
+    if (!write && !exclusive && runs.depth > 0) {
+      runHeld = true;
+      ++lockDepth;
+      runSince = nowNs();
+      runOps = 0;
+      runs.held.push_back(this);
+    }
+  }
+
+  // Gives up the run's hold; the byte is free once no operation is under way.
+  void releaseRun() {
+    if (!runHeld) return;
+    runHeld = false;
+    std::erase(runs.held, this);
+    unlock();
+  }
+
+  // Inside one read operation (and perhaps a run) that nothing else holds: lets go of the index
+  // byte for a pause and takes it again. False when something else holds it too. gen moves when
+  // the index changed meanwhile.
+  bool yieldLock() {
+    if (exclusive || lockDepth != 1 + (runHeld ? 1 : 0)) return false;
+    releaseRun();
+    unlock();
+    sleepNs(kRunPauseNs);
+    try {
+      lock(false);
+    } catch (...) {
+      lockDepth = 1;  // the caller's scope lets go of it
+      throw;
+    }
+    return true;
+  }
+
+  static void releaseRuns() {
+    while (!runs.held.empty()) runs.held.back()->releaseRun();
   }
 
   void unlock() {
@@ -176,9 +262,16 @@ struct NtxIndex::Impl {
 
   // ---- pages
 
+  // The whole file when it fits under the ceiling.
+  size_t cachePages() const {
+    size_t pages = static_cast<size_t>(fileSize) / kPage + 1;
+    return std::clamp(pages, kCacheMinPages, kCacheCeiling / sizeof(Raw));
+  }
+
   const Raw& page(uint32_t off) {
     if (Raw* hit = cache.find(off)) return *hit;
-    if (!pinned && cache.size() >= kCachePages) evictLeaves();
+    if (!pinned)
+      for (size_t cap = cachePages(); cache.size() >= cap;) spare.push_back(cache.takeOldest());
     checkRef(off, "page");
     Raw* r = takeRaw();
     ssize_t got = sys::preadAll(fd, r->b, kPage, off);
@@ -208,19 +301,13 @@ struct NtxIndex::Impl {
   }
 
   void dropCache() {
-    cache.removeIf([](const Raw&) { return true; }, spare);
+    cache.clear(spare);
+    ++gen;
   }
 
   void forget(uint32_t off) {
     if (Raw* r = cache.take(off)) spare.push_back(r);
     edits.erase(off);
-  }
-
-  // Random seeks over a large index touch a new leaf each time: the branch pages above them
-  // stay, so a seek costs at most one read.
-  void evictLeaves() {
-    cache.removeIf([](const Raw& r) { return r.leaf(); }, spare);
-    if (cache.size() >= kCachePages / 2) dropCache();
   }
 
   // What a reader relies on: the key count, the used part of the offsets table, page
@@ -373,15 +460,15 @@ struct NtxIndex::Impl {
   }
 
   // Descends to the leaf where target would go; path ends at the leaf position.
-  Path descend(const char* key, size_t len, uint32_t recno, bool byRecno,
+  void descend(Path& path, const char* key, size_t len, uint32_t recno, bool byRecno,
                PageSet* walked = nullptr) {
-    Path path;
+    path.clear();
     uint32_t off = root;
     for (;;) {
       const Raw& p = enter(path, off, walked);
       size_t i = lowerBound(p, key, len, recno, byRecno);
       path.push_back({off, i});
-      if (p.leaf()) return path;
+      if (p.leaf()) return;
       off = p.child(i);
     }
   }
@@ -454,7 +541,7 @@ struct NtxIndex::Impl {
     return {std::string(p.key(path.back().index, g.keyLength)), p.recno(path.back().index)};
   }
 
-  bool sameEntry(const Path& path, const std::string& key, uint32_t recno) {
+  bool sameEntry(const Path& path, std::string_view key, uint32_t recno) {
     const Raw& p = page(path.back().page);
     size_t i = path.back().index;
     return p.recno(i) == recno && p.key(i, g.keyLength) == key;
@@ -462,11 +549,11 @@ struct NtxIndex::Impl {
 
   // Finds the item of (key, recno): straight down in a file ordered by (key, record), else
   // along the run of equal keys (foreign files order equal keys otherwise).
-  bool locate(const std::string& key, uint32_t recno, Path& path) {
-    path = descend(key.data(), g.keyLength, recno, true);
+  bool locate(std::string_view key, uint32_t recno, Path& path) {
+    descend(path, key.data(), g.keyLength, recno, true);
     if (settleForward(path) && sameEntry(path, key, recno)) return true;
     PageSet walked;
-    path = descend(key.data(), g.keyLength, 0, false, &walked);
+    descend(path, key.data(), g.keyLength, 0, false, &walked);
     for (bool ok = settleForward(path); ok; ok = stepForward(path, &walked)) {
       const Raw& p = page(path.back().page);
       if (p.key(path.back().index, g.keyLength) != key) break;
@@ -477,12 +564,37 @@ struct NtxIndex::Impl {
 
   std::string fullKey(std::string_view key) const { return ntxkey::character(key, g.keyLength); }
 
+  // Moves the cursor from (key, recno) to its neighbour in direction dir (> 0 forward); false at
+  // the ends. key holds keyLength bytes. Where the cursor still stands on that entry it steps
+  // from there; else it finds the entry (or, when it is gone, its place) from the root.
+  bool neighbour(std::string_view key, uint32_t recno, int dir) {
+    Path& path = cursor;
+    bool ok;
+    if (cursorGen == gen && !path.empty() && sameEntry(path, key, recno))
+      ok = dir > 0 ? stepForward(path) : stepBackward(path);
+    else if (locate(key, recno, path))
+      ok = dir > 0 ? stepForward(path) : stepBackward(path);
+    else {
+      descend(path, key.data(), key.size(), recno, true);
+      ok = dir > 0 ? settleForward(path) : settleBackward(path);
+    }
+    cursorGen = 0;
+    if (ok) checkStep(key, path, dir > 0);
+    return placed(ok);
+  }
+
+  // The cursor is valid for the next step when it stands on an entry.
+  bool placed(bool ok) {
+    cursorGen = ok ? gen : 0;
+    return ok;
+  }
+
   // next and prev go from an entry to the one after (before) it. In keys out of order, or with
   // an entry listed twice, that neighbour can lie behind the start and steps would go round for
   // ever. A step must not move back in key order; within equal keys (any record order in
   // foreign files) the entry reached must be the one its own search finds, so each step moves
   // on to an entry not met before.
-  void checkStep(const std::string& fromKey, const Path& to, bool forward) {
+  void checkStep(std::string_view fromKey, const Path& to, bool forward) {
     const Raw& p = page(to.back().page);
     int c = std::memcmp(p.keyPtr(to.back().index), fromKey.data(), g.keyLength);
     if (forward ? c < 0 : c > 0)
@@ -497,7 +609,8 @@ struct NtxIndex::Impl {
   // ---- updates
 
   void insertEntry(const std::string& key, uint32_t recno) {
-    Path path = descend(key.data(), g.keyLength, recno, true);
+    Path path;
+    descend(path, key.data(), g.keyLength, recno, true);
     Page* p = &mutablePage(path.back().page);
     size_t i = path.back().index;
     p->recno.insert(p->recno.begin() + i, recno);
@@ -661,11 +774,15 @@ class LockScope {
   LockScope(NtxIndex::Impl& m, bool write) : m_(m), write_(write) {
     if (write) m.requireWritable();
     m.lock(write);
-    if (write) m.pinned = true;
+    if (write) {
+      m.pinned = true;
+      ++m.gen;  // the cursor's pages are about to change
+    }
   }
   ~LockScope() {
     if (write_) {
       m_.pinned = false;
+      ++m_.gen;
       m_.edits.clear();
       m_.taken.clear();
       // Pages in memory may no longer match the file after a failed update.
@@ -723,52 +840,55 @@ bool NtxIndex::writable() const { return impl_->writable; }
 
 std::optional<NtxEntry> NtxIndex::first() {
   LockScope lock(*impl_, false);
-  Impl::Path path;
-  impl_->pushLeftmost(path, impl_->root);
-  if (!impl_->settleForward(path)) return std::nullopt;
-  return impl_->entryAt(path);
+  Impl& m = *impl_;
+  m.cursor.clear();
+  m.pushLeftmost(m.cursor, m.root);
+  if (!m.placed(m.settleForward(m.cursor))) return std::nullopt;
+  return m.entryAt(m.cursor);
 }
 
 std::optional<NtxEntry> NtxIndex::last() {
   LockScope lock(*impl_, false);
-  Impl::Path path;
-  if (!impl_->pushRightmost(path, impl_->root)) return std::nullopt;
-  return impl_->entryAt(path);
+  Impl& m = *impl_;
+  m.cursor.clear();
+  if (!m.placed(m.pushRightmost(m.cursor, m.root))) return std::nullopt;
+  return m.entryAt(m.cursor);
 }
 
 std::optional<NtxEntry> NtxIndex::next(std::string_view key, uint32_t recno) {
   LockScope lock(*impl_, false);
   std::string k = impl_->fullKey(key);
-  Impl::Path path;
-  bool ok = impl_->locate(k, recno, path) ? impl_->stepForward(path) : [&] {
-    path = impl_->descend(k.data(), k.size(), recno, true);
-    return impl_->settleForward(path);
-  }();
-  if (!ok) return std::nullopt;
-  impl_->checkStep(k, path, true);
-  return impl_->entryAt(path);
+  if (!impl_->neighbour(k, recno, 1)) return std::nullopt;
+  return impl_->entryAt(impl_->cursor);
 }
 
 std::optional<NtxEntry> NtxIndex::prev(std::string_view key, uint32_t recno) {
   LockScope lock(*impl_, false);
   std::string k = impl_->fullKey(key);
-  Impl::Path path;
-  bool ok = impl_->locate(k, recno, path) ? impl_->stepBackward(path) : [&] {
-    path = impl_->descend(k.data(), k.size(), recno, true);
-    return impl_->settleBackward(path);
-  }();
-  if (!ok) return std::nullopt;
-  impl_->checkStep(k, path, false);
-  return impl_->entryAt(path);
+  if (!impl_->neighbour(k, recno, -1)) return std::nullopt;
+  return impl_->entryAt(impl_->cursor);
+}
+
+bool NtxIndex::step(std::string& key, uint32_t& recno, int direction) {
+  LockScope lock(*impl_, false);
+  Impl& m = *impl_;
+  if (key.size() != m.g.keyLength) key = m.fullKey(key);
+  if (!m.neighbour(key, recno, direction)) return false;
+  const Raw& p = m.page(m.cursor.back().page);
+  size_t i = m.cursor.back().index;
+  key.assign(p.keyPtr(i), m.g.keyLength);
+  recno = p.recno(i);
+  return true;
 }
 
 NtxSeekResult NtxIndex::seek(std::string_view value) {
   LockScope lock(*impl_, false);
-  value = value.substr(0, std::min(value.size(), impl_->g.keyLength));
-  Impl::Path path = impl_->descend(value.data(), value.size(), 0, false);
+  Impl& m = *impl_;
+  value = value.substr(0, std::min(value.size(), m.g.keyLength));
+  m.descend(m.cursor, value.data(), value.size(), 0, false);
   NtxSeekResult r;
-  if (!impl_->settleForward(path)) return r;
-  r.entry = impl_->entryAt(path);
+  if (!m.placed(m.settleForward(m.cursor))) return r;
+  r.entry = m.entryAt(m.cursor);
   r.found = std::string_view(r.entry->key).substr(0, value.size()) == value;
   return r;
 }
@@ -779,14 +899,33 @@ void NtxIndex::walk(std::string_view from,
   Impl& m = *impl_;
   from = from.substr(0, std::min(from.size(), m.g.keyLength));
   PageSet walked;
-  Impl::Path path = m.descend(from.data(), from.size(), 0, false, &walked);
+  Impl::Path path;
+  m.descend(path, from.data(), from.size(), 0, false, &walked);
   // The key is copied out: visit may use this index, which may drop cached pages.
   std::string key(m.g.keyLength, ' ');
-  for (bool ok = m.settleForward(path); ok; ok = m.stepForward(path, &walked)) {
+  int64_t since = nowNs();
+  uint32_t steps = 0;
+  for (bool ok = m.settleForward(path); ok;) {
     const Raw& p = m.page(path.back().page);
     size_t i = path.back().index;
     std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
-    if (!visit(key, p.recno(i))) return;
+    const uint32_t recno = p.recno(i);
+    if (!visit(key, recno)) return;
+    // A long walk lets a writer elsewhere in as a read run does, then goes on after the
+    // entry it visited last (found again when the index changed meanwhile).
+    const uint64_t gen = m.gen;
+    if (++steps % 8 == 0 && nowNs() - since >= kRunHoldNs && m.yieldLock()) {
+      since = nowNs();
+      if (m.gen != gen) {
+        walked = PageSet();  // pages of the changed index are entered afresh
+        if (!m.locate(key, recno, path)) {
+          m.descend(path, key.data(), key.size(), recno, true, &walked);
+          ok = m.settleForward(path);
+          continue;
+        }
+      }
+    }
+    ok = m.stepForward(path, &walked);
   }
 }
 
@@ -824,6 +963,14 @@ void NtxIndex::update(std::string_view oldKey, std::string_view newKey, uint32_t
   impl_->insertEntry(n, recno);
   lock.commit();
 }
+
+IndexReadRun::IndexReadRun() { ++runs.depth; }
+
+IndexReadRun::~IndexReadRun() {
+  if (--runs.depth == 0) NtxIndex::Impl::releaseRuns();
+}
+
+void IndexReadRun::pause() { NtxIndex::Impl::releaseRuns(); }
 
 void NtxIndex::verify() {
   LockScope lock(*impl_, false);

@@ -13,11 +13,14 @@
 // file's pages hold. Keys compare as unsigned bytes over the key length (CP1250 byte order).
 //
 // Locks (classic scheme): the share-mode byte 0x7FFFFFFF is held shared or exclusive for the
-// life of an open; the index byte 1,000,000,000 is held shared for one read operation and
-// exclusive for one update. Cached pages are dropped when the header's version or root moved.
+// life of an open; the index byte 1,000,000,000 is held shared for one read operation (or a
+// read run, see IndexReadRun; a long walk likewise) and exclusive for one update. Cached pages
+// are dropped when the header's version or root moved; the cache holds the whole file up to a
+// memory ceiling, then pages not used lately make room.
 //
 // Needs: sysio (files, OFD locks, fault switch). Knows nothing of tables: keys arrive as bytes.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,27 +58,43 @@ struct NtxLayout {
 };
 
 // (key, record number) entries in one flat buffer: millions of keys without millions of
-// strings.
+// strings. Memory stays under a ceiling: when the entries would pass it, those held are sorted
+// and written to a temporary file (a sorted run), and the sorted walk merges the runs.
 class NtxKeys {
  public:
-  explicit NtxKeys(size_t keyLength) : keyLength_(keyLength) {}
+  static constexpr size_t kMemoryCeiling = size_t{96} << 20;
+  explicit NtxKeys(size_t keyLength, size_t memoryCeiling = kMemoryCeiling);
+  ~NtxKeys();
+  NtxKeys(const NtxKeys&) = delete;
+  NtxKeys& operator=(const NtxKeys&) = delete;
   void reserve(size_t count);
   // Adds an entry and returns its keyLength key bytes (pre-filled with blanks) to fill in.
   char* add(uint32_t recno);
   // Adds an entry with the key blank padded or cut to keyLength.
   void add(std::string_view key, uint32_t recno);
 
-  size_t size() const { return recnos_.size(); }
+  size_t size() const { return spilled_ + recnos_.size(); }
   size_t keyLength() const { return keyLength_; }
+  // The entries held in memory (all of them while nothing went to a run).
+  size_t held() const { return recnos_.size(); }
   std::string_view key(size_t i) const { return {keys_.data() + i * keyLength_, keyLength_}; }
   uint32_t recno(size_t i) const { return recnos_[i]; }
-  // Ordered by (key, record number); returns the entry indexes in that order.
+  // The held entries ordered by (key, record number); returns their indexes in that order.
   std::vector<uint32_t> sortedOrder() const;
+  // Every entry, runs included, in (key, record number) order. Throws Error when a run cannot
+  // be read back.
+  void forEachSorted(const std::function<void(const char* key, uint32_t recno)>& visit) const;
 
  private:
+  void spill();
+
   size_t keyLength_;
+  size_t perChunk_;  // entries held at most
   std::string keys_;
   std::vector<uint32_t> recnos_;
+  std::vector<std::FILE*> runs_;
+  std::vector<size_t> runSizes_;
+  size_t spilled_ = 0;
 };
 
 // Writes a complete index at path (replacing any file there) from the entries, built bottom-up
@@ -125,20 +144,25 @@ class NtxIndex {
   // False for files whose flags we read but never write (extended locking, unique).
   bool writable() const;
 
-  // Navigation in (key, record number) order. Stateless: next/prev start from a known entry
-  // (which need not be in the index any more) and return the neighbour, empty at the ends.
+  // Navigation in (key, record number) order. next/prev start from a known entry (which need
+  // not be in the index any more) and return the neighbour, empty at the ends. From the entry
+  // the last navigation returned, while the index is unchanged, they step without a descent.
   // A neighbour that does not move on (a lower key for next, a higher one for prev, or an
   // entry the file lists twice) throws Error.
   std::optional<NtxEntry> first();
   std::optional<NtxEntry> last();
   std::optional<NtxEntry> next(std::string_view key, uint32_t recno);
   std::optional<NtxEntry> prev(std::string_view key, uint32_t recno);
+  // next (direction > 0) or prev in place: key and recno become the neighbour's; false at the
+  // ends (both unchanged then).
+  bool step(std::string& key, uint32_t& recno, int direction);
   // First entry whose key >= value, comparing only value.size() bytes (a partial key; a value
   // longer than the key is cut).
   NtxSeekResult seek(std::string_view value);
-  // Every entry from the first key >= from (from empty: from the start), in order, under one
+  // Every entry from the first key >= from (from empty: from the start), in order, under the
   // read lock; visit returns false to stop. visit may read this index but not change it. A
-  // page met twice throws Error.
+  // page met twice throws Error. A walk longer than a read run's hold lets a writer in as the
+  // run does and goes on after the entry it visited last.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();
@@ -159,6 +183,26 @@ class NtxIndex {
  private:
   explicit NtxIndex(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// A run of index reads (seeks, steps) on this thread: while one lives, each shared index keeps
+// its read lock from one operation to the next, so the run pays one lock and one header check
+// instead of one per operation. The lock is let go and taken again (the header read again, so
+// a change by another workstation is seen then) after 10 ms or 20000 operations, with a pause a
+// waiting writer gets in by: a writer elsewhere waits no longer than that, plus the work the
+// caller does between two operations. An update through any index of this process first
+// releases every run's locks. Runs nest; exclusive opens take no locks anyway.
+//
+// For loops that seek or skip once per card: make one before the loop; keep the work between
+// operations short, or call pause() before slow work (a dialog, a long write elsewhere).
+class IndexReadRun {
+ public:
+  IndexReadRun();
+  ~IndexReadRun();
+  IndexReadRun(const IndexReadRun&) = delete;
+  IndexReadRun& operator=(const IndexReadRun&) = delete;
+  // Lets go of the held locks now; the next operation takes its lock again.
+  static void pause();
 };
 
 }  // namespace kirav::xbase

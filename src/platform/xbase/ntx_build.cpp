@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,47 @@ uint32_t writeLevels(PageWriter& w, const Geometry& g, const NtxKeys& keys,
   }
 }
 
+// Writes the leaf level from the entries in sorted order as they stream by, with the same
+// spread over pages as writeLevels, and the levels above from the entries between leaves (one
+// in M + 1: they stay in memory). Returns the root.
+uint32_t writeTree(PageWriter& w, const Geometry& g, const NtxKeys& keys) {
+  const size_t n = keys.size();
+  const size_t pages = n <= g.M ? 1 : (n + 1 + g.M) / (g.M + 1);
+  const size_t inPages = n - (pages - 1);
+  NtxKeys up(g.keyLength, SIZE_MAX);
+  std::vector<uint32_t> upChildren;
+  upChildren.reserve(pages);
+  std::vector<uint32_t> recno(g.M + 1);
+  std::string keyBytes((g.M + 1) * g.keyLength, ' ');
+  size_t page = 0, filled = 0;
+  auto want = [&] { return inPages / pages + (page < inPages % pages ? 1 : 0); };
+  auto emit = [&] {
+    upChildren.push_back(w.next());
+    encodePage(g, filled, nullptr, recno.data(), keyBytes.data(), w.add());
+    ++page;
+    filled = 0;
+  };
+  bool between = false;  // the next entry goes up, between two leaves
+  keys.forEachSorted([&](const char* key, uint32_t r) {
+    if (between) {
+      std::memcpy(up.add(r), key, g.keyLength);
+      between = false;
+      return;
+    }
+    recno[filled] = r;
+    std::memcpy(keyBytes.data() + filled * g.keyLength, key, g.keyLength);
+    if (++filled == want()) {
+      emit();
+      between = page < pages;
+    }
+  });
+  if (page < pages) emit();  // the empty index: one empty leaf
+  if (pages == 1) return upChildren[0];
+  std::vector<uint32_t> entries(up.size());
+  for (size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<uint32_t>(i);
+  return writeLevels(w, g, up, std::move(entries), std::move(upChildren));
+}
+
 }  // namespace
 
 void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& keys) {
@@ -95,7 +138,6 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
     fail(path, "create", 0, "invalid key length " + std::to_string(desc.keyLength));
   Geometry g;
   g.set(desc.keyLength, maxKeysFor(desc.keyLength));
-  std::vector<uint32_t> order = keys.sortedOrder();
 
   std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
   (void)sys::unlink(tmp);  // a leftover of an earlier run of this process number
@@ -106,7 +148,7 @@ void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& key
     if (sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1) != 0)
       fail(path, "lock", errno, "cannot lock the new index file " + tmp);
     PageWriter w(fd, path);
-    uint32_t root = writeLevels(w, g, keys, std::move(order), {});
+    uint32_t root = writeTree(w, g, keys);
     w.flush();
     unsigned char header[kPage];
     encodeHeader(g, kSignature, 1, root, 0, desc.decimals, desc.expression, header);

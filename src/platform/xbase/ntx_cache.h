@@ -9,15 +9,20 @@
 
 namespace kirav::xbase::ntxpage {
 
+// Keys of 8 bytes or more leave room for at most 55 keys in a page (header checked at open).
+constexpr size_t kMaxHeads = 56;
+
 // A page as stored, searched in place through its offsets table (checked when it is read).
 struct Raw {
   unsigned char b[kPage];
   size_t count = 0;
   bool isLeaf = true;
-  bool listed = false;
+  bool used = false;  // touched since the cache's hand last passed
+  uint32_t off = 0;   // where it is cached
+  uint32_t ringPos = 0;
   // First 8 key bytes of each item as big-endian words (keys of 8 bytes or more): a search
   // compares these without touching the items.
-  uint64_t head[92];
+  uint64_t head[kMaxHeads];
   size_t n() const { return count; }
   bool leaf() const { return isLeaf; }
   size_t slot(size_t j) const { return rd16(b + 2 + 2 * j); }
@@ -27,54 +32,63 @@ struct Raw {
   std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
 };
 
-// Cached pages by page number: one array lookup per page.
+// Cached pages by page number (one array lookup per page). When full, the page to make room
+// is chosen the clock way, the usual approximation of "used longest ago": a hand goes round
+// the pages, passing (and clearing) those touched since it last came by. A hit only sets a flag
+// beside the page's key count, so a search touches no other page's memory.
 class PageCache {
  public:
-  Raw* find(uint32_t off) const {
+  Raw* find(uint32_t off) {
     size_t i = off / kPage;
-    return i < slots_.size() ? slots_[i] : nullptr;
+    Raw* r = i < slots_.size() ? slots_[i] : nullptr;
+    if (r) r->used = true;
+    return r;
   }
-  size_t size() const { return count_; }
+  size_t size() const { return ring_.size(); }
   Raw* put(uint32_t off, Raw* r) {
     size_t i = off / kPage;
     if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2));
     slots_[i] = r;
-    listed_.push_back(off);
-    ++count_;
+    r->off = off;
+    r->used = true;
+    r->ringPos = static_cast<uint32_t>(ring_.size());
+    ring_.push_back(r);
     return r;
   }
   Raw* take(uint32_t off) {
-    Raw* r = find(off);
+    size_t i = off / kPage;
+    Raw* r = i < slots_.size() ? slots_[i] : nullptr;
     if (r) {
-      slots_[off / kPage] = nullptr;
-      --count_;
+      slots_[i] = nullptr;
+      Raw* last = ring_.back();
+      ring_[r->ringPos] = last;
+      last->ringPos = r->ringPos;
+      ring_.pop_back();
     }
     return r;
   }
-  // Moves the pages for which drop is true to out.
-  template <class F>
-  void removeIf(F drop, std::vector<Raw*>& out) {
-    std::vector<uint32_t> keep;
-    for (uint32_t off : listed_) {
-      Raw*& r = slots_[off / kPage];
-      if (!r || r->listed) continue;  // gone, or listed twice
-      if (drop(*r)) {
-        out.push_back(r);
-        r = nullptr;
-        --count_;
-      } else {
-        r->listed = true;
-        keep.push_back(off);
-      }
+  // The page the hand stops at, out of the cache; nullptr when empty.
+  Raw* takeOldest() {
+    if (ring_.empty()) return nullptr;
+    for (;;) {
+      if (hand_ >= ring_.size()) hand_ = 0;
+      Raw* r = ring_[hand_];
+      if (!r->used) return take(r->off);
+      r->used = false;
+      ++hand_;
     }
-    for (uint32_t off : keep) slots_[off / kPage]->listed = false;
-    listed_ = std::move(keep);
+  }
+  // Every page, out of the cache, to out.
+  void clear(std::vector<Raw*>& out) {
+    for (Raw* r : ring_) slots_[r->off / kPage] = nullptr;
+    out.insert(out.end(), ring_.begin(), ring_.end());
+    ring_.clear();
   }
 
  private:
   std::vector<Raw*> slots_;
-  std::vector<uint32_t> listed_;
-  size_t count_ = 0;
+  std::vector<Raw*> ring_;  // the cached pages, in no order
+  size_t hand_ = 0;
 };
 
 }  // namespace kirav::xbase::ntxpage

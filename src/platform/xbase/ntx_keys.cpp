@@ -1,8 +1,10 @@
 // Key bytes by key type, and the flat entry buffer a build sorts.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/xbase/ntx.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/number.h"
 
 namespace kirav::xbase {
@@ -51,12 +53,86 @@ std::string strZero(int64_t value, int width) {
 
 }  // namespace ntxkey
 
+NtxKeys::NtxKeys(size_t keyLength, size_t memoryCeiling)
+    : keyLength_(keyLength),
+      // Per entry: key, record number, and the sort's item and order beside them.
+      perChunk_(std::max<size_t>(1024, memoryCeiling / (keyLength + 4 + 28))) {}
+
+NtxKeys::~NtxKeys() {
+  for (std::FILE* f : runs_) std::fclose(f);
+}
+
 void NtxKeys::reserve(size_t count) {
+  count = std::min(count, perChunk_);
   keys_.reserve(count * keyLength_);
   recnos_.reserve(count);
 }
 
+void NtxKeys::spill() {
+  std::FILE* f = std::tmpfile();
+  if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
+  runs_.push_back(f);
+  runSizes_.push_back(recnos_.size());
+  for (uint32_t i : sortedOrder()) {
+    if (std::fwrite(keys_.data() + size_t{i} * keyLength_, 1, keyLength_, f) != keyLength_ ||
+        std::fwrite(&recnos_[i], sizeof(uint32_t), 1, f) != 1)
+      throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+  }
+  if (std::fflush(f) != 0)
+    throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+  spilled_ += recnos_.size();
+  keys_.clear();
+  recnos_.clear();
+}
+
+void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t recno)>& visit) const {
+  const std::vector<uint32_t> order = sortedOrder();
+  if (runs_.empty()) {
+    for (uint32_t i : order) visit(keys_.data() + size_t{i} * keyLength_, recnos_[i]);
+    return;
+  }
+  // One head entry per run and one for the held entries; the smallest goes next.
+  struct Source {
+    std::FILE* file;
+    size_t left;
+    std::string key;
+    uint32_t recno;
+  };
+  std::vector<Source> sources;
+  auto advance = [&](Source& s) {
+    if (s.left == 0) return false;
+    --s.left;
+    if (!s.file) {
+      uint32_t i = order[order.size() - s.left - 1];
+      s.key.assign(keys_.data() + size_t{i} * keyLength_, keyLength_);
+      s.recno = recnos_[i];
+    } else if (std::fread(s.key.data(), 1, keyLength_, s.file) != keyLength_ ||
+               std::fread(&s.recno, sizeof(uint32_t), 1, s.file) != 1) {
+      throw Error("index keys", "read", errno, "cannot read back a temporary file to sort in");
+    }
+    return true;
+  };
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    std::rewind(runs_[r]);
+    sources.push_back({runs_[r], runSizes_[r], std::string(keyLength_, ' '), 0});
+  }
+  sources.push_back({nullptr, order.size(), std::string(keyLength_, ' '), 0});
+  std::vector<Source*> live;
+  for (Source& s : sources)
+    if (advance(s)) live.push_back(&s);
+  while (!live.empty()) {
+    size_t best = 0;
+    for (size_t j = 1; j < live.size(); ++j) {
+      int c = std::memcmp(live[j]->key.data(), live[best]->key.data(), keyLength_);
+      if (c < 0 || (c == 0 && live[j]->recno < live[best]->recno)) best = j;
+    }
+    visit(live[best]->key.data(), live[best]->recno);
+    if (!advance(*live[best])) live.erase(live.begin() + static_cast<long>(best));
+  }
+}
+
 char* NtxKeys::add(uint32_t recno) {
+  if (recnos_.size() >= perChunk_) spill();
   size_t at = keys_.size();
   keys_.resize(at + keyLength_, ' ');
   recnos_.push_back(recno);
@@ -83,7 +159,7 @@ std::vector<uint32_t> NtxKeys::sortedOrder() const {
     for (size_t j = from; j < from + 8; ++j) w = (w << 8) | (j < len ? k[j] : 0);
     return w;
   };
-  std::vector<Item> items(size());
+  std::vector<Item> items(held());
   for (size_t i = 0; i < items.size(); ++i) {
     const unsigned char* k = reinterpret_cast<const unsigned char*>(base + i * len);
     items[i] = {word(k, 0), word(k, 8), recnos_[i], static_cast<uint32_t>(i)};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -377,7 +378,19 @@ void Table::close() {
 }
 
 int Table::fieldIndex(std::string_view name) const {
-  std::string want = text::upper(text::alltrim(name));
+  std::string_view bare = text::alltrim(name);
+  // Names are ASCII as a rule: compared letter by letter without a copy.
+  if (std::all_of(bare.begin(), bare.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const std::string& f = fields_[i].name;
+      if (f.size() == bare.size() &&
+          std::equal(f.begin(), f.end(), bare.begin(), [&](char a, char b) { return a == up(b); }))
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  std::string want = text::upper(bare);
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].name == want) return static_cast<int>(i);
   return -1;

@@ -165,10 +165,9 @@ uint32_t WorkArea::lastRecPos() {
 uint32_t WorkArea::nextRec() {
   if (controlling_ != 0) {
     NtxIndex& idx = *orders_[static_cast<size_t>(controlling_ - 1)].index;
-    auto e = idx.next(curKey_, recno_);
-    if (!e) return 0;
-    curKey_ = e->key;
-    return checkedRecno(*table_, idx, e->recno);
+    uint32_t r = recno_;
+    if (!idx.step(curKey_, r, 1)) return 0;
+    return checkedRecno(*table_, idx, r);
   }
   if (recno_ + 1 <= table_->count()) return recno_ + 1;
   return recno_ + 1 <= table_->refreshCount() ? recno_ + 1 : 0;
@@ -177,10 +176,9 @@ uint32_t WorkArea::nextRec() {
 uint32_t WorkArea::prevRec() {
   if (controlling_ != 0) {
     NtxIndex& idx = *orders_[static_cast<size_t>(controlling_ - 1)].index;
-    auto e = idx.prev(curKey_, recno_);
-    if (!e) return 0;
-    curKey_ = e->key;
-    return checkedRecno(*table_, idx, e->recno);
+    uint32_t r = recno_;
+    if (!idx.step(curKey_, r, -1)) return 0;
+    return checkedRecno(*table_, idx, r);
   }
   return recno_ > 1 ? recno_ - 1 : 0;
 }
@@ -220,6 +218,8 @@ bool WorkArea::stepVisible(int direction) {
 
 void WorkArea::goTop() {
   flush();
+  // One index lock for however many records the filter (or the count) passes over.
+  IndexReadRun run;
   invalidate();
   bof_ = false;
   if (!firstVisible()) {
@@ -230,6 +230,7 @@ void WorkArea::goTop() {
 
 void WorkArea::goBottom() {
   flush();
+  IndexReadRun run;
   invalidate();
   bof_ = false;
   if (!lastVisible()) {
@@ -254,6 +255,7 @@ void WorkArea::goTo(uint32_t recno) {
 
 void WorkArea::skip(long n) {
   flush();
+  IndexReadRun run;
   bof_ = false;
   if (n == 0) {
     if (!eof_) goTo(recno_);
@@ -294,6 +296,7 @@ void WorkArea::skip(long n) {
 
 bool WorkArea::locate(const Predicate& cond) {
   flush();
+  IndexReadRun run;
   invalidate();
   bof_ = false;
   found_ = false;
@@ -306,6 +309,7 @@ bool WorkArea::locate(const Predicate& cond) {
 
 bool WorkArea::continueLocate(const Predicate& cond) {
   flush();
+  IndexReadRun run;
   found_ = false;
   if (eof_) return false;
   for (bool ok = stepVisible(1); ok; ok = stepVisible(1)) {
@@ -323,6 +327,13 @@ int WorkArea::fieldOrThrow(std::string_view name) const {
   return i;
 }
 
+int WorkArea::fieldNumber(std::string_view name) const { return fieldOrThrow(name); }
+
+std::string_view WorkArea::textView(int i) const {
+  const FieldDef& f = field(i);
+  return {rec_.data() + f.offset, static_cast<size_t>(f.width)};
+}
+
 std::string WorkArea::getText(std::string_view name) const { return getText(fieldOrThrow(name)); }
 
 std::string WorkArea::getText(int i) const {
@@ -334,22 +345,46 @@ std::string WorkArea::getText(int i) const {
 
 int64_t WorkArea::getNumber(std::string_view name) const { return getNumber(fieldOrThrow(name)); }
 
-int64_t WorkArea::getNumber(int i) const {
-  const FieldDef& f = field(i);
+int64_t WorkArea::getNumber(int field) const {
+  const FieldDef& f = this->field(field);
   if (f.type != 'N') throw Error(path(), "field", 0, "Field " + f.name + " is not numeric");
   std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.width));
+  // The field form (blanks, '-', digits, '.' and exactly the field's decimals) read directly.
+  size_t i = 0;
+  while (i < raw.size() && raw[i] == ' ') ++i;
+  if (i == raw.size()) return 0;
+  const bool neg = i < raw.size() && raw[i] == '-';
+  if (neg) ++i;
+  const size_t intStart = i;
+  int64_t v = 0;
+  while (i < raw.size() && raw[i] >= '0' && raw[i] <= '9' && i - intStart < 18) v = v * 10 + (raw[i++] - '0');
+  bool plain = i > intStart && i - intStart + static_cast<size_t>(f.decimals) <= 18;
+  if (plain && f.decimals > 0) {
+    plain = i + 1 + static_cast<size_t>(f.decimals) == raw.size() && raw[i] == '.';
+    for (size_t j = i + 1; plain && j < raw.size(); ++j) {
+      plain = raw[j] >= '0' && raw[j] <= '9';
+      v = v * 10 + (raw[j] - '0');
+    }
+  } else if (plain) {
+    plain = i == raw.size();
+  }
+  if (plain) return neg ? -v : v;
   // A field of '*' (an overflow some writers leave) or other garbage reads as 0.
   return parseNumber(raw, f.decimals).value_or(0);
 }
 
-Date WorkArea::getDate(std::string_view name) const {
-  const FieldDef& f = field(fieldOrThrow(name));
+Date WorkArea::getDate(std::string_view name) const { return getDate(fieldOrThrow(name)); }
+
+Date WorkArea::getDate(int i) const {
+  const FieldDef& f = field(i);
   if (f.type != 'D') throw Error(path(), "field", 0, "Field " + f.name + " is not a date");
   return Date::fromDbf(std::string_view(rec_.data() + f.offset, 8));
 }
 
-bool WorkArea::getLogical(std::string_view name) const {
-  const FieldDef& f = field(fieldOrThrow(name));
+bool WorkArea::getLogical(std::string_view name) const { return getLogical(fieldOrThrow(name)); }
+
+bool WorkArea::getLogical(int i) const {
+  const FieldDef& f = field(i);
   if (f.type != 'L') throw Error(path(), "field", 0, "Field " + f.name + " is not logical");
   char c = rec_[static_cast<size_t>(f.offset)];
   return c == 'T' || c == 't' || c == 'Y' || c == 'y';

@@ -32,9 +32,13 @@
 //   the file.
 //
 // Needs: table.h (DBF/DBT files and locks), ntx.h (index files). Plain C++, one thread.
+// - Runs of seeks and skips (a charge run, a list, a year transfer seeking once per card) go
+//   under an IndexReadRun (ntx.h): one index lock for many operations, let go at least every
+//   10 ms. The area's own loops (skip over many records, locate, filtered moves) make one.
+//
 // Never: interprets expression text from users (key expressions name fields of the table), caches
 // record bytes across explicit repositioning (goTop/goBottom/goTo/seek read fresh), holds the
-// header or an index lock beyond one operation.
+// header lock beyond one operation, or an index lock beyond one operation outside a read run.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +75,9 @@ class WorkArea {
   int fieldCount() const { return static_cast<int>(table_->fields().size()); }
   const FieldDef& field(int i) const { return table_->fields()[static_cast<size_t>(i)]; }
   int fieldIndex(std::string_view name) const { return table_->fieldIndex(name); }
+  // The field's number for the reads and puts by number: resolve once before a loop over many
+  // records. An unknown name throws kirav::Error.
+  int fieldNumber(std::string_view name) const;
 
   // Position.
   uint32_t recNo() const { return recno_; }
@@ -93,13 +100,18 @@ class WorkArea {
   void clearFilter() { filter_ = nullptr; }
   bool hasFilter() const { return static_cast<bool>(filter_); }
 
-  // Fields by name (case-insensitive) or index; an unknown name throws kirav::Error.
+  // Fields by name (case-insensitive) or number; an unknown name throws kirav::Error.
   std::string getText(std::string_view name) const;  // raw bytes, full width, any type
   std::string getText(int field) const;
+  // The same bytes without a copy (NULs of a foreign C field as stored), valid until the area
+  // moves or the field is put.
+  std::string_view textView(int field) const;
   int64_t getNumber(std::string_view name) const;  // units of 10^-decimals; blank/garbage 0
   int64_t getNumber(int field) const;
   Date getDate(std::string_view name) const;
+  Date getDate(int field) const;
   bool getLogical(std::string_view name) const;
+  bool getLogical(int field) const;
   std::string getMemo(std::string_view name) const;
 
   // Puts: false at the end position (nothing written). Text is blank padded or cut; a number
