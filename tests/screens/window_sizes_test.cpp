@@ -297,6 +297,29 @@ TEST(WindowSizes, EveryBoxFitsA1366x768Screen) {
   }
 }
 
+// The tallest question of the year-end work: the purge of the withdrawn, asked after their list.
+TEST(WindowSizes, ThePurgeQuestionFitsA1366x768Screen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+  Store store;
+  {
+    xbase::Workspace ws;
+    ws.setFolder(xbase::workspace().folder());
+    xbase::WorkArea* k = ws.use("KARTON", xbase::OpenMode::Exclusive);
+    k->goTo(1);
+    k->putDate("DAT_ISPIS", *Date::fromYmd(2026, 6, 30));
+  }
+  Room room;
+  screen::QtScreen qt([&room](QDialog& dlg) {
+    room.check(dlg);
+    // Yes to the list, no printing of it, no to the purge.
+    return int(room.windows == 1 ? QDialog::Accepted : QDialog::Rejected);
+  });
+  screen::install(&qt);
+  admin::SPISAK_ISPISANIH();
+  screen::install(nullptr);
+  EXPECT_EQ(room.windows, 3);
+}
+
 // The archiver program's own window: the choice of the archive's name.
 TEST(WindowSizes, TheArchiversWindowFitsA1366x768Screen) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
