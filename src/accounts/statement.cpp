@@ -147,8 +147,8 @@ void RACUN_STAMPA(const QString& printMode) {
   const auto ownRow = [&] { return !racuni->eof() && racuni->getText("VEZA") == cSIFRA; };
   racuni->seek(cSIFRA);
   if (!card || !ownRow()) {
-    plainBox(fromCp1250(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
-             QStringLiteral("STOP :: OŠTEĆENI PODACI"));
+    stopBox(fromCp1250(cIME) + QStringLiteral("\r\nnema otvoren RAČUN"),
+            QStringLiteral("STOP :: OŠTEĆENI PODACI"));
     racuni.close();
     back();  // after the box, so keys typed at it do not reach the register
     return;

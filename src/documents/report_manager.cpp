@@ -71,7 +71,7 @@ void failedLoad(const QString& name, int error, int line) {
                        QStringLiteral("Proc: frReportManager:Init") + u'\r' +
                        QStringLiteral("Line: ") + QString::number(line) + u'\r' +
                        QStringLiteral("  ");
-  plainBox(text, QStringLiteral("GREŠKA u Report Manageru"));
+  stopBox(text, QStringLiteral("GREŠKA u Report Manageru"));
   ProgramValues& v = programValues();
   if (ServerSession* session = v.oSession) {
     v.oSession = nullptr;  // closed here: the exit hook leaves it alone

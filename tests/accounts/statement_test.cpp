@@ -190,7 +190,7 @@ TEST(Statement, ChildWithoutRowsAndBusyFinans) {
     RACUN_STAMPA();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(screen.receiver.keys, 0);  // discarded after the box, not before it
-    ASSERT_EQ(screen.kinds(), "plain");
+    ASSERT_EQ(screen.kinds(), "plain-stop");  // damaged data: an error
     EXPECT_EQ(screen.calls()[0].text,
               fromCp1250(s.store.karton().getText("IME")) + "\r\nnema otvoren RAČUN");
     EXPECT_EQ(screen.calls()[0].title, "STOP :: OŠTEĆENI PODACI");

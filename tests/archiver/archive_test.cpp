@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <set>
 
@@ -172,7 +173,11 @@ TEST_F(DataRoot, TheRunEndsWithItsBoxAndItsStatus) {
     EXPECT_EQ(screen.calls()[0].text, "ARHIVIRANJE NIJE USPELO;Arhiviranje je prekinuto");
   }
   const auto saveAsZip = [&](QFileDialog& d) {
-    d.selectFile(zip());
+    // Typed into the name field: selectFile() leaves a focused field alone, and the dialog
+    // offers today's name.
+    auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(zip());
     static_cast<QDialog&>(d).accept();  // public in QDialog
   };
   {

@@ -378,7 +378,7 @@ TEST_F(ReportEngine, LoadingByNameByPathAndTheBoxOfAFailedLoad) {
     EXPECT_FALSE(newManager({name}));
     ASSERT_EQ(screen.calls().size(), 1u);
     const test::ScreenCall& box = screen.calls()[0];
-    EXPECT_EQ(box.kind, "plain");
+    EXPECT_EQ(box.kind, "plain-stop");  // ends the program: an error
     EXPECT_EQ(box.title, "GREŠKA u Report Manageru");
     const QStringList lines = box.text.split(u'\r');
     ASSERT_EQ(lines.size(), 6);

@@ -238,8 +238,7 @@ TEST(QtScreen, BoxesShowTitleLinesAndButtons) {
   }
 }
 
-// Each kind of box shows its desktop icon, named for screen readers; the plain box and the
-// help text show none.
+// Each kind of box shows its desktop icon, named for screen readers; the help text shows none.
 TEST(QtScreen, BoxesShowTheirKindsIcon) {
   const struct {
     std::function<void(screen::QtScreen&)> show;
@@ -258,7 +257,7 @@ TEST(QtScreen, BoxesShowTheirKindsIcon) {
       {[](auto& qt) { qt.question("Brisanje?", "PITANJE"); }, "question",
        QStyle::SP_MessageBoxQuestion, "Pitanje"},
       {[](auto& qt) { qt.box(BoxKind::Plain, "Naziv fajla mora biti zadat", "EDITOR"); },
-       "plain", std::nullopt, ""},
+       "plain notice", QStyle::SP_MessageBoxInformation, "Obaveštenje"},
       {[](auto& qt) { qt.box(BoxKind::Help, "UPUTSTVO", "POMOĆ"); }, "help", std::nullopt, ""},
   };
   for (const auto& c : cases) {

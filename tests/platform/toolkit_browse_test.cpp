@@ -224,6 +224,37 @@ TEST(ToolkitBrowse, TheHighlightedRowIsTheCurrentRecordFromAnySource) {
   });
 }
 
+// The program moved the area to its end position (a search that found nothing) and redisplayed
+// the window: no row stays highlighted, the focus arriving or the cursor cleared moves the
+// record nowhere, and the row highlighted before is taken again by a click.
+TEST(ToolkitBrowse, AtTheEndPositionNoRowIsHighlightedUntilOneIsChosen) {
+  ScriptedScreen screen;
+  Fixture f;
+  f.a->setOrder("D_IME");  // Ana 2, Bojan 5, Marko 3, Zoran 1, Ćira 4
+  f.a->goTop();
+  f.run(screen, [&](Driver& d) {
+    auto* view = static_cast<QTableView*>(d.widget("oBrowse"));
+    d.pick("oBrowse", 2);
+    f.browse().refreshAll();  // as the window stands after a redisplay of its rows
+    ASSERT_EQ(f.a->recNo(), 3u);
+    f.a->goBottom();
+    f.a->skip();
+    ASSERT_TRUE(f.a->eof());
+    const uint32_t end = f.a->recNo();
+    f.browse().refreshCurrent();
+    EXPECT_EQ(d.currentRow("oBrowse"), -1);
+    EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
+    view->selectionModel()->clearCurrentIndex();
+    view->selectionModel()->clearSelection();
+    d.focus("oBrowse");
+    EXPECT_EQ(f.a->recNo(), end);
+    EXPECT_EQ(d.currentRow("oBrowse"), -1);
+    d.pick("oBrowse", 2);
+    EXPECT_EQ(f.a->recNo(), 3u);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+  });
+}
+
 TEST(ToolkitBrowse, FootersAndInCellEdit) {
   ScriptedScreen screen;
   Fixture f;

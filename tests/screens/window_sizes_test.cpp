@@ -4,26 +4,42 @@
 // scroll bar. A new window is one more row of a table.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "accounts/account_window.h"
 #include "accounts/row_form.h"
+#include "admin/carried_removal.h"
 #include "admin/institution_form.h"
+#include "admin/purge_withdrawn.h"
+#include "admin/register_wipe.h"
+#include "admin/year_transfer.h"
+#include "archiver/archive.h"
 #include "app/main_window.h"
 #include "charges/charges_help.h"
 #include "charges/debtor_list.h"
+#include "charges/types_groups_list.h"
 #include "data/store_tables.h"
 #include "documents/manual.h"
 #include "platform/files/location.h"
 #include "platform/maker/boxes.h"
+#include "platform/maker/entries.h"
+#include "platform/print/print_choice.h"
+#include "platform/print/viewer.h"
 #include "platform/screen/qt_screen.h"
 #include "platform/text/cp1250.h"
 #include "platform/toolkit/driver.h"
+#include "platform/xbase/date.h"
 #include "platform/xbase/workarea.h"
+#include "platform/years/business_year.h"
 #include "records/editor_window.h"
 #include "register/name_search.h"
 #include "register/register_window.h"
@@ -195,6 +211,32 @@ TEST(WindowSizes, EveryWindowFitsA1366x768Screen) {
          }
          admin::FIRMA();
        }},
+      {"types and groups viewer", 1, [](ScriptedScreen& s, Room& room) { s.drive(room.then()); },
+       [] {
+         xbase::Workspace ws;
+         ws.setFolder(xbase::workspace().folder());
+         xbase::WorkArea* karton = ws.use("KARTON", xbase::OpenMode::Shared);
+         const QString text = charges::typesAndGroups(*karton);
+         ws.closeAll();
+         const std::string file = xbase::workspace().folder() + "/GRUPE.TXT";
+         test::writeBytes(file, toCp1250(text));
+         print::NO2(file, 32, 26);
+       }},
+      // A report line far wider than the screen: the viewer stays within it and scrolls.
+      {"report of a 300-column line", 2,
+       [](ScriptedScreen& s, Room& room) {
+         for (int viewer = 0; viewer < 2; ++viewer)
+           s.drive(room.then([](Driver& d) {
+             auto* text = static_cast<QPlainTextEdit*>(d.widget(QStringLiteral("text")));
+             EXPECT_GT(text->horizontalScrollBar()->maximum(), 0);
+           }));
+       },
+       [] {
+         const std::string file = xbase::workspace().folder() + "/SIROKO.TXT";
+         test::writeBytes(file, "\r\n" + std::string(300, '=') + "\r\nkraj");
+         print::NO2(file, 90);
+         print::LISTAJ(file);
+       }},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,6 +265,23 @@ TEST(WindowSizes, EveryBoxFitsA1366x768Screen) {
       {"charge withdrawal help", charges::UPUTSTVO2},
       {"error", [] { C__GRESKA(QStringLiteral("NIJE SNIMLJENO;Tekst nije upisan u fajl")); }},
       {"question", [] { C__NEDA(QStringLiteral("Brisanje kartona;deteta?")); }},
+      {"table busy", [] { S_NET(QStringLiteral("KARTON")); }},
+      {"print choice", [] {
+         QString mode;
+         print::STAMPA_1(QStringLiteral("RACUN"), mode);
+       }},
+      {"business year entry", years::PROMENI_GODINU},
+      {"withdrawn list question", [] { admin::SPISAK_ISPISANIH(); }},
+      {"year transfer question", [] { admin::PRENOS_STANJA(); }},
+      {"carried balances removal question", [] { admin::PRENOS_STANJA_OBRISI(); }},
+      {"register wipe question", [] { admin::BRISANJE_REGISTRA(); }},
+      {"year entry", [] { NUPIS0(2001, "9999", "PRENOS STANJA", "Prenos u godinu:"); }},
+      {"month and fee entry",
+       [] {
+         EUPIS2(0, 0, QStringLiteral("ZADUŽENJE"),
+                QStringLiteral("ZADUŽENJE\rMesec Zaduženja i Iznos Zaduženja"));
+       }},
+      {"date entry", [] { EC_UPIS_DATUMA1(Date(), "ZADUŽENJE", "Datum Zaduženja"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +295,49 @@ TEST(WindowSizes, EveryBoxFitsA1366x768Screen) {
     screen::install(nullptr);
     EXPECT_EQ(room.windows, 1);
   }
+}
+
+// The tallest question of the year-end work: the purge of the withdrawn, asked after their list.
+TEST(WindowSizes, ThePurgeQuestionFitsA1366x768Screen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+  Store store;
+  {
+    xbase::Workspace ws;
+    ws.setFolder(xbase::workspace().folder());
+    xbase::WorkArea* k = ws.use("KARTON", xbase::OpenMode::Exclusive);
+    k->goTo(1);
+    k->putDate("DAT_ISPIS", *Date::fromYmd(2026, 6, 30));
+  }
+  Room room;
+  screen::QtScreen qt([&room](QDialog& dlg) {
+    room.check(dlg);
+    // Yes to the list, no printing of it, no to the purge.
+    return int(room.windows == 1 ? QDialog::Accepted : QDialog::Rejected);
+  });
+  screen::install(&qt);
+  admin::SPISAK_ISPISANIH();
+  screen::install(nullptr);
+  EXPECT_EQ(room.windows, 3);
+}
+
+// The archiver program's own window: the choice of the archive's name.
+TEST(WindowSizes, TheArchiversWindowFitsA1366x768Screen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+  Store store;
+  Room room;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &room] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    room.check(*dialog);
+    dialog->reject();
+  });
+  timer->start(10);
+  ScriptedScreen s;  // takes the closing box
+  EXPECT_EQ(archiver::archiveAndReport(), 1);
+  EXPECT_EQ(room.windows, 1);
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ void XN_AUTOR1();
 void XRUN_STOP();
 
 // The platform's plain message box with a text and a title: no ';' rule; CR (alone or in
-// CR LF) and LF break lines.
+// CR LF) and LF break lines. A notice: the information icon.
 void plainBox(const QString& text, const QString& title);
-// The same box with the stop icon: a start-up failure after which the program ends.
+// The same box with the stop icon, for errors: damaged data, a failure that ends the program.
 void stopBox(const QString& text, const QString& title);
 // The tones of the account window (300 Hz) and the editor (500 Hz).
 void tone(int hertz);

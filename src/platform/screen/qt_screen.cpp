@@ -89,9 +89,9 @@ bool boxIcon(BoxKind kind, QStyle::StandardPixmap* which) {
     case BoxKind::Error:
     case BoxKind::PlainStop: *which = QStyle::SP_MessageBoxCritical; return true;
     case BoxKind::TableBusy: *which = QStyle::SP_MessageBoxWarning; return true;
-    case BoxKind::Information: *which = QStyle::SP_MessageBoxInformation; return true;
-    case BoxKind::Help:
-    case BoxKind::Plain: return false;
+    case BoxKind::Information:
+    case BoxKind::Plain: *which = QStyle::SP_MessageBoxInformation; return true;
+    case BoxKind::Help: return false;
   }
   return false;
 }

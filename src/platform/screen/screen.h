@@ -22,8 +22,8 @@ enum class BoxKind {
   Information,  // C__PORUKA, C_PORUKA, STOP
   Error,        // C__GRESKA
   Help,         // C_PROCITAJ: read-only help text
-  Plain,        // the platform's plain message box (no ';' line rule, CR breaks lines)
-  PlainStop,    // the plain box with the stop icon: start-up failures that end the program
+  Plain,        // the platform's plain box (no ';' line rule, CR breaks lines): a notice
+  PlainStop,    // the plain box with the critical icon: errors (damaged data, fatal failures)
   TableBusy,    // S_NET: text is the table's short description ("" for none)
 };
 
@@ -68,8 +68,8 @@ class Screen {
 
   // Boxes wait until closed. For every kind but the plain ones, ';' in text starts a new line;
   // for every kind a CR, LF or CR LF does too. Each kind shows its desktop icon: errors the
-  // critical one, the table busy notice the warning, information the information icon,
-  // questions the question icon; the plain box and the help text none.
+  // critical one, the table busy notice the warning, information and the plain notice the
+  // information icon, questions the question icon; the help text none.
   virtual void box(BoxKind kind, const QString& text, const QString& title) = 0;
   // Yes/no; true means yes. ';' starts a new line.
   virtual bool question(const QString& text, const QString& title) = 0;

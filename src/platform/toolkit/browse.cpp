@@ -1,5 +1,6 @@
 #include "platform/toolkit/browse.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,25 @@ class CellDelegate : public QStyledItemDelegate {
 
  private:
   Browse& desc_;
+};
+
+// The view never picks a row by itself: focus arriving with no cursor row (the record stands
+// at the end position, or on a record not in view) leaves the record where the program put it
+// until the user chooses a row.
+class BrowseView : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    if (currentIndex().isValid()) {
+      QTableView::focusInEvent(event);
+      return;
+    }
+    QAbstractScrollArea::focusInEvent(event);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    viewport()->update();
+  }
 };
 
 }  // namespace
@@ -197,7 +217,7 @@ int BrowseModel::rowOf(uint32_t recno) const {
 }
 
 BrowseWidget::BrowseWidget(Browse& desc, QWidget* parent)
-    : QWidget(parent), desc_(desc), view_(new QTableView(this)),
+    : QWidget(parent), desc_(desc), view_(new BrowseView(this)),
       model_(new BrowseModel(desc, this)) {
   setObjectName(desc.name + "_area");
   view_->setObjectName(desc.name);
@@ -302,6 +322,7 @@ void BrowseWidget::refreshCurrent() {
     syncing_ = true;
     const int row = model_->rowOf(desc_.source->recno());
     if (row >= 0) setCursorRow(row);
+    else view_->selectionModel()->clear();  // no row of the view is the current record
     syncing_ = false;
   });
   syncing_ = false;
