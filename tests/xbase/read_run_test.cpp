@@ -114,6 +114,26 @@ TEST_F(ReadRunBesideWriter, LongWalkLetsTheWriterInAndVisitsEveryEntryOnce) {
   for (long i = 1; i <= n; ++i) ASSERT_EQ(seen[static_cast<size_t>(i - 1)], key('K', i));
 }
 
+// Three workstations seek in read runs at once: their holds overlap, so the index byte is
+// seldom free of all three at the same moment. A writer still gets in within a hold.
+TEST(ReadRun, WriterGetsInBesideSeveralRuns) {
+  TempDir dir;
+  const std::string path = buildIndex(dir, 999);
+  std::vector<std::unique_ptr<LockHolder>> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.push_back(std::make_unique<LockHolder>(std::vector<std::string>{"seeks", path, "1600"}));
+    ASSERT_TRUE(readers.back()->ready()) << readers.back()->reply();
+  }
+  LockHolder writer({"keys", path, "1000"});
+  ASSERT_TRUE(writer.ready()) << writer.reply();
+  const std::string line = writer.readLine();
+  Added a;
+  ASSERT_EQ(std::sscanf(line.c_str(), "added %ld %ld", &a.count, &a.longestUs), 2) << line;
+  EXPECT_GT(a.count, 10);
+  EXPECT_LE(a.longestUs, kLongestWaitUs) << a.count << " keys added";
+  for (auto& r : readers) EXPECT_EQ(r->readLine().rfind("seeked ", 0), 0u);
+}
+
 TEST(ReadRun, OwnUpdateThroughAnotherOpenIsNotKeptWaiting) {
   TempDir dir;
   std::string path = buildIndex(dir, 500);
