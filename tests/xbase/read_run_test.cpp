@@ -5,14 +5,18 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "../support/ntx_pages.h"
 #include "../support/process.h"
 #include "../support/tempdir.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/ntx.h"
+#include "platform/xbase/workarea.h"
 
 namespace kirav::xbase {
 namespace {
@@ -114,6 +118,56 @@ TEST_F(ReadRunBesideWriter, LongWalkLetsTheWriterInAndVisitsEveryEntryOnce) {
   for (long i = 1; i <= n; ++i) ASSERT_EQ(seen[static_cast<size_t>(i - 1)], key('K', i));
 }
 
+// Three workstations seek in read runs at once: their holds overlap, so the index byte is
+// seldom free of all three at the same moment. A writer still gets in within a hold.
+TEST(ReadRun, WriterGetsInBesideSeveralRuns) {
+  TempDir dir;
+  const std::string path = buildIndex(dir, 999);
+  std::vector<std::unique_ptr<LockHolder>> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.push_back(std::make_unique<LockHolder>(std::vector<std::string>{"seeks", path, "1600"}));
+    ASSERT_TRUE(readers.back()->ready()) << readers.back()->reply();
+  }
+  LockHolder writer({"keys", path, "1000"});
+  ASSERT_TRUE(writer.ready()) << writer.reply();
+  const std::string line = writer.readLine();
+  Added a;
+  ASSERT_EQ(std::sscanf(line.c_str(), "added %ld %ld", &a.count, &a.longestUs), 2) << line;
+  EXPECT_GT(a.count, 10);
+  EXPECT_LE(a.longestUs, kLongestWaitUs) << a.count << " keys added";
+  for (auto& r : readers) EXPECT_EQ(r->readLine().rfind("seeked ", 0), 0u);
+}
+
+// A damaged page met inside a run: the error leaves the lock counts right, later reads of the
+// run work, and once the run ends another workstation can write.
+TEST(ReadRun, DamagedPageErrorInsideARunLeavesTheLockFree) {
+  TempDir dir;
+  using test::ntxPageAt;
+  // The root's right child points past the end of the file: keys above "B" cannot be read.
+  const std::string path = dir.file("D.NTX");
+  test::writeBytes(path, test::ntxFile("KEY", 1, ntxPageAt(0),
+                                       {{{ntxPageAt(1), 2, "B"}, {ntxPageAt(2), 0, ""}},
+                                        {{0, 1, "A"}, {}},
+                                        {{ntxPageAt(9), 0, ""}}}));
+  auto x = NtxIndex::open(path, NtxIndex::Mode::Shared);
+  ASSERT_NE(x, nullptr);
+  for (bool firstOperation : {true, false}) {
+    SCOPED_TRACE(firstOperation);
+    {
+      IndexReadRun run;
+      if (!firstOperation) ASSERT_TRUE(x->seek("A").found);
+      EXPECT_THROW(x->seek("C"), Error);
+      EXPECT_TRUE(x->seek("B").found);
+      std::string k = "A";
+      uint32_t r = 1;
+      ASSERT_TRUE(x->step(k, r, 1));
+      EXPECT_EQ(k, "B");
+    }
+    LockHolder writer({"byte", path, "1000000000"});
+    EXPECT_TRUE(writer.ready()) << writer.reply();
+  }
+}
+
 TEST(ReadRun, OwnUpdateThroughAnotherOpenIsNotKeptWaiting) {
   TempDir dir;
   std::string path = buildIndex(dir, 500);
@@ -129,6 +183,47 @@ TEST(ReadRun, OwnUpdateThroughAnotherOpenIsNotKeptWaiting) {
   NtxSeekResult r = reader->seek(key('A', 1));
   EXPECT_TRUE(r.found);
   EXPECT_EQ(r.entry->recno, 501u);
+}
+
+// Two areas of one table in this process conflict as two workstations do: a key changed through
+// one while the other skips in a run is neither kept waiting nor missed by the skipping area.
+TEST(ReadRun, AnotherAreaOfTheSameTableChangesAKeyBetweenSkips) {
+  TempDir dir;
+  const std::string path = dir.file("T.DBF");
+  {
+    Workspace ws;
+    WorkArea* a = ws.create(path, {{"K", 'C', 4}});
+    ASSERT_NE(a, nullptr);
+    for (int i = 1; i <= 20; ++i) {
+      ASSERT_TRUE(a->appendBlank());
+      char k[8];
+      std::snprintf(k, sizeof k, "A%03d", i);
+      a->putText("K", k);
+    }
+    a->createIndex(dir.file("T.NTX"), "K");
+  }
+  Workspace ws;
+  WorkArea* reader = ws.use(path, OpenMode::Shared, "R");
+  WorkArea* writer = ws.use(path, OpenMode::Shared, "W");
+  ASSERT_TRUE(reader && writer);
+  ASSERT_TRUE(reader->openIndex(dir.file("T.NTX")));
+  ASSERT_TRUE(writer->openIndex(dir.file("T.NTX")));
+  IndexReadRun run;
+  reader->goTop();
+  reader->skip(2);
+  ASSERT_EQ(reader->getText("K"), "A003");
+  const auto t0 = Clock::now();
+  writer->goTo(4);
+  ASSERT_TRUE(writer->lockRecord());
+  ASSERT_TRUE(writer->putText("K", "Z999"));
+  writer->commit();
+  writer->unlockAll();
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  reader->skip();
+  EXPECT_EQ(reader->recNo(), 5u);
+  EXPECT_EQ(reader->getText("K"), "A005");
+  reader->goBottom();
+  EXPECT_EQ(reader->getText("K"), "Z999");
 }
 
 // The cursor stands on K010 after a step; another open changes the index; the next step from
@@ -152,7 +247,11 @@ TEST(ReadRun, StepsFromTheCursorFollowChangesMadeBetweenThem) {
     auto x = NtxIndex::open(path, NtxIndex::Mode::Shared);
     auto other = NtxIndex::open(path, NtxIndex::Mode::Shared);
     ASSERT_TRUE(x && other);
-    for (int direction : {1, -1}) {
+    for (int direction : {1, -1, 2, -2}) {
+      // |direction| 2: both steps within one read run (the change releases its hold).
+      std::optional<IndexReadRun> run;
+      if (direction == 2 || direction == -2) run.emplace();
+      direction = direction > 0 ? 1 : -1;
       std::string k = key('K', 9);
       uint32_t r = 9;
       ASSERT_TRUE(x->step(k, r, 1));

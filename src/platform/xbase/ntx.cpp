@@ -26,6 +26,8 @@ namespace {
 
 constexpr off_t kIndexLockByte = lockoffset::kHeader;
 constexpr off_t kShareByte = lockoffset::kShare;
+// Held by a writer while it waits for the index byte (an index file has no record bytes).
+constexpr off_t kWriterWaitsByte = kIndexLockByte + 1;
 // No real tree is this deep (M >= 2 in a file below 4 GB); deeper means a cycle.
 constexpr size_t kMaxDepth = 40;
 // The cache holds the whole index up to this many bytes of pages; beyond, pages not used
@@ -70,17 +72,39 @@ void sleepNs(long ns) {
   nanosleep(&ts, nullptr);
 }
 
-// The index byte, retried for a while: another writer holds it only for one update.
+// The index byte, retried for a while: another writer holds it only for one update. A writer
+// kept waiting holds kWriterWaitsByte meanwhile: read runs of other workstations stand back
+// from their next hold until it got in (their holds overlapping could keep it out for good).
 void lockIndexByte(int fd, const std::string& path, bool write) {
   int64_t deadline = 0;
+  bool announced = false;
+  auto giveUp = [&](int err) {
+    if (announced) (void)sys::lockRange(fd, F_UNLCK, kWriterWaitsByte, 1);
+    fail(path, "lock", err, "cannot lock the index");
+  };
   for (;;) {
-    if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) return;
-    if (errno != EAGAIN && errno != EACCES) fail(path, "lock", errno, "cannot lock the index");
+    if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) {
+      if (announced) (void)sys::lockRange(fd, F_UNLCK, kWriterWaitsByte, 1);
+      return;
+    }
+    if (errno != EAGAIN && errno != EACCES) giveUp(errno);
+    const int err = errno;
+    if (write && !announced)
+      announced = sys::lockRange(fd, F_WRLCK, kWriterWaitsByte, 1) == 0;
     int64_t now = nowNs();
     if (deadline == 0) deadline = now + kLockWaitNs;
-    if (now >= deadline) fail(path, "lock", errno, "cannot lock the index");
+    if (now >= deadline) giveUp(err);
     sleepNs(kLockPollNs);
   }
+}
+
+// True when a writer elsewhere waits for the index byte (it holds kWriterWaitsByte).
+bool writerWaits(int fd) {
+  if (sys::lockRange(fd, F_RDLCK, kWriterWaitsByte, 1) == 0) {
+    (void)sys::lockRange(fd, F_UNLCK, kWriterWaitsByte, 1);
+    return false;
+  }
+  return errno == EAGAIN || errno == EACCES;
 }
 
 // The shared indexes of this thread whose read run holds the index byte between operations.
@@ -211,6 +235,7 @@ struct NtxIndex::Impl {
     }
     if (lockDepth++ > 0) return;
     try {
+      if (!exclusive && !write && runs.depth > 0) standBackForWriter();
       if (!exclusive) lockIndexByte(fd, path, write);
       if (!exclusive || !headerKnown) readHeader(false);
     } catch (...) {
@@ -224,6 +249,15 @@ struct NtxIndex::Impl {
       runOps = 0;
       runs.held.push_back(this);
     }
+  }
+
+  // Before a run's hold: while a writer elsewhere waits, this thread's holds are let go and
+  // the run waits (as long as a writer may) until it got in; this operation then locks as usual.
+  void standBackForWriter() {
+    if (!writerWaits(fd)) return;
+    releaseRuns();
+    for (int64_t deadline = nowNs() + kLockWaitNs; writerWaits(fd) && nowNs() < deadline;)
+      sleepNs(kLockPollNs);
   }
 
   // Gives up the run's hold; the byte is free once no operation is under way.
@@ -243,6 +277,7 @@ struct NtxIndex::Impl {
     unlock();
     sleepNs(kRunPauseNs);
     try {
+      standBackForWriter();
       lock(false);
     } catch (...) {
       lockDepth = 1;  // the caller's scope lets go of it

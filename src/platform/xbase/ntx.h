@@ -14,7 +14,9 @@
 //
 // Locks (classic scheme): the share-mode byte 0x7FFFFFFF is held shared or exclusive for the
 // life of an open; the index byte 1,000,000,000 is held shared for one read operation (or a
-// read run, see IndexReadRun; a long walk likewise) and exclusive for one update. Cached pages
+// read run, see IndexReadRun; a long walk likewise) and exclusive for one update. A writer
+// kept waiting holds byte 1,000,000,001 meanwhile; runs and walks take no new hold while it is
+// held, so runs of several workstations cannot keep a writer out between them. Cached pages
 // are dropped when the header's version or root moved; the cache holds the whole file up to a
 // memory ceiling, then pages not used lately make room.
 //
