@@ -116,13 +116,13 @@ int run(int argc, char** argv) {
     const std::string to = argv[3];
     std::vector<SetMember> set;
     for (int i = 4; i < argc; ++i) {
-      std::string spec = argv[i];
+      std::string member = argv[i];
       SetMember m;
-      size_t colon = spec.find(':');
-      const std::string name = spec.substr(0, colon);
+      size_t colon = member.find(':');
+      const std::string name = member.substr(0, colon);
       while (colon != std::string::npos) {
-        const size_t next = spec.find(':', colon + 1);
-        const std::string idx = spec.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+        const size_t next = member.find(':', colon + 1);
+        const std::string idx = member.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
         const size_t eq = idx.find('=');
         m.indexes.emplace_back(to + "/" + idx.substr(0, eq) + ".NTX", idx.substr(eq + 1));
         colon = next;
