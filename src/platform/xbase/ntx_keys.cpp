@@ -1,6 +1,7 @@
 // Key bytes by key type, and the flat entry buffer a build sorts.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/xbase/ntx.h"
@@ -53,6 +54,24 @@ std::string strZero(int64_t value, int width) {
 
 }  // namespace ntxkey
 
+namespace {
+
+// Entries in sorted order sit anywhere in the held buffer: asking for the entry a few places
+// ahead hides most of the wait for memory.
+void prefetchEntry(const std::string& keys, size_t keyLength, const std::vector<uint32_t>& recnos,
+                   const std::vector<uint32_t>& order, size_t j) {
+  constexpr size_t kAhead = 16;
+  if (j + kAhead < order.size()) {
+    const uint32_t i = order[j + kAhead];
+    const char* k = keys.data() + size_t{i} * keyLength;
+    __builtin_prefetch(k);
+    __builtin_prefetch(k + keyLength - 1);
+    __builtin_prefetch(&recnos[i]);
+  }
+}
+
+}  // namespace
+
 NtxKeys::NtxKeys(size_t keyLength, size_t memoryCeiling)
     : keyLength_(keyLength),
       // Per entry: key, record number, and the sort's item and order beside them.
@@ -73,9 +92,13 @@ void NtxKeys::spill() {
   if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
   runs_.push_back(f);
   runSizes_.push_back(recnos_.size());
-  for (uint32_t i : sortedOrder()) {
-    if (std::fwrite(keys_.data() + size_t{i} * keyLength_, 1, keyLength_, f) != keyLength_ ||
-        std::fwrite(&recnos_[i], sizeof(uint32_t), 1, f) != 1)
+  const std::vector<uint32_t> order = sortedOrder();
+  for (size_t j = 0; j < order.size(); ++j) {
+    prefetchEntry(keys_, keyLength_, recnos_, order, j);
+    const uint32_t i = order[j];
+    // The file is this object's alone: no stream lock needed.
+    if (fwrite_unlocked(keys_.data() + size_t{i} * keyLength_, 1, keyLength_, f) != keyLength_ ||
+        fwrite_unlocked(&recnos_[i], sizeof(uint32_t), 1, f) != 1)
       throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
   }
   if (std::fflush(f) != 0)
@@ -88,7 +111,10 @@ void NtxKeys::spill() {
 void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t recno)>& visit) const {
   const std::vector<uint32_t> order = sortedOrder();
   if (runs_.empty()) {
-    for (uint32_t i : order) visit(keys_.data() + size_t{i} * keyLength_, recnos_[i]);
+    for (size_t j = 0; j < order.size(); ++j) {
+      prefetchEntry(keys_, keyLength_, recnos_, order, j);
+      visit(keys_.data() + size_t{order[j]} * keyLength_, recnos_[order[j]]);
+    }
     return;
   }
   // One head entry per run and one for the held entries; the smallest goes next.
@@ -103,11 +129,13 @@ void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t r
     if (s.left == 0) return false;
     --s.left;
     if (!s.file) {
-      uint32_t i = order[order.size() - s.left - 1];
+      const size_t j = order.size() - s.left - 1;
+      prefetchEntry(keys_, keyLength_, recnos_, order, j);
+      const uint32_t i = order[j];
       s.key.assign(keys_.data() + size_t{i} * keyLength_, keyLength_);
       s.recno = recnos_[i];
-    } else if (std::fread(s.key.data(), 1, keyLength_, s.file) != keyLength_ ||
-               std::fread(&s.recno, sizeof(uint32_t), 1, s.file) != 1) {
+    } else if (fread_unlocked(s.key.data(), 1, keyLength_, s.file) != keyLength_ ||
+               fread_unlocked(&s.recno, sizeof(uint32_t), 1, s.file) != 1) {
       throw Error("index keys", "read", errno, "cannot read back a temporary file to sort in");
     }
     return true;
