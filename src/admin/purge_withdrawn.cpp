@@ -159,11 +159,8 @@ void purge(xbase::Workspace& ws) {
       !C__SIFRA(3))
     return;
   {
-    PROGRES1(static_cast<long long>(karton.lastRec()) + 10);
-    struct Close {
-      ~Close() { PROGRES3(); }
-    } close;
-    removeWithdrawn(karton, **areas[1], **areas[2], list, [] { PROGRES2({}); });
+    ProgressBar progress(static_cast<long long>(karton.lastRec()) + 10);
+    removeWithdrawn(karton, **areas[1], **areas[2], list, [&] { progress.step(); });
   }
   areas.clear();
   C__PORUKA(QStringLiteral("ISPISANI SU OBRISANI IZ REGISTRA"), QStringLiteral("OK"));

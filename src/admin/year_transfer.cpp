@@ -212,13 +212,6 @@ namespace {
 
 QString amount16(Cents c) { return QString::fromStdString(formatPicture(c, 2, "9999999999999.99")); }
 
-// The progress bar for the guard's life.
-struct Progress {
-  explicit Progress(long long total) { PROGRES1(total); }
-  ~Progress() { PROGRES3(); }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-};
 
 void transfer(xbase::Workspace& ws, const QString& source, const QString& target, int year,
               const QString& sourceg, const QString& targetg) {
@@ -231,11 +224,11 @@ void transfer(xbase::Workspace& ws, const QString& source, const QString& target
     }
     {
       BusyIndicator busy;
-      Progress progress(t.rowCount());
+      ProgressBar progress(t.rowCount());
       t.carry([](const std::string&) {
                 C__GRESKA(QStringLiteral("Stavka računa za mesec 00 nije nađena"), QStringLiteral("STOP"));
               },
-              [] { PROGRES2({}); });
+              [&] { progress.step(); });
     }
     TransferTotals tot;
     {

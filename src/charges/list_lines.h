@@ -24,13 +24,11 @@ bool readFirmLines(FirmLines* firm);
 // way out, a failure included.
 class CardProgress {
  public:
-  explicit CardProgress(long long total) : total_(QString::number(total)) { PROGRES1(total); }
-  ~CardProgress() { PROGRES3(); }
-  CardProgress(const CardProgress&) = delete;
-  CardProgress& operator=(const CardProgress&) = delete;
-  void step() { PROGRES2(total_ + u'|' + QString::number(++done_)); }
+  explicit CardProgress(long long total) : bar_(total), total_(QString::number(total)) {}
+  void step() { bar_.step(total_ + u'|' + QString::number(++done_)); }
 
  private:
+  ProgressBar bar_;
   QString total_;
   long long done_ = 0;
 };

@@ -50,6 +50,15 @@ class BusyIndicator {
 void PROGRES1(long long total);
 void PROGRES2(const QString& text);
 void PROGRES3();
+// The progress bar for the guard's life: closed on every way out, a failure included.
+class ProgressBar {
+ public:
+  explicit ProgressBar(long long total) { PROGRES1(total); }
+  ~ProgressBar() { PROGRES3(); }
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  void step(const QString& text = {}) { PROGRES2(text); }
+};
 
 // About the program and about its maker.
 void XN_PROGRAM1();
