@@ -97,12 +97,14 @@ TEST(NtxKey, BytesForEachKeyType) {
 // Keys that agree in long heads and differ late, short keys, equal keys: always (key, recno).
 TEST(NtxBuild, SortedOrderIsKeyThenRecord) {
   std::mt19937 rng(3);
-  for (size_t kl : {3u, 8u, 16u, 20u, 36u}) {
+  for (size_t kl : {1u, 3u, 8u, 16u, 20u, 36u}) {
     NtxKeys keys(kl);
     std::vector<std::pair<std::string, uint32_t>> want;
     for (uint32_t i = 0; i < 3000; ++i) {
+      // Random bytes at the front (the sort's buckets) and at the end (past its head words).
       std::string k(kl, 'A');
-      for (size_t j = kl > 4 ? kl - 4 : 0; j < kl; ++j) k[j] = "AB\x8A\xC8"[rng() % 4];
+      for (size_t j = 0; j < kl; ++j)
+        if (j < 2 || j + 4 >= kl) k[j] = "AB\x8A\xC8"[rng() % 4];
       uint32_t r = 1 + rng() % 100000;
       keys.add(k, r);
       want.push_back({k, r});
@@ -111,6 +113,30 @@ TEST(NtxBuild, SortedOrderIsKeyThenRecord) {
     std::vector<std::pair<std::string, uint32_t>> got;
     for (uint32_t i : keys.sortedOrder()) got.push_back({std::string(keys.key(i)), keys.recno(i)});
     EXPECT_EQ(got, want) << kl;
+  }
+}
+
+// A walk lets go of the leaves it read; seeks inside its visits read pages of their own.
+TEST(NtxTree, WalkWithSeeksInsideItsVisitsMeetsEveryEntryOnce) {
+  TempDir dir;
+  std::mt19937 rng(11);
+  Model m;
+  for (uint32_t r = 1; r <= 12000; ++r) m.insert({ntxkey::character(std::to_string(rng() % 4000), 36), r});
+  std::string path = dir.file("W.NTX");
+  build(path, {"VEZA", 36, 0}, m);
+  ASSERT_GE(depthOf(path), 3);
+  auto x = openOk(path);
+  const std::vector<NtxEntry> all = entriesOf(m);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<NtxEntry> seen;
+    x->walk({}, [&](std::string_view k, uint32_t r) {
+      seen.push_back({std::string(k), r});
+      const NtxEntry& other = all[rng() % all.size()];
+      NtxSeekResult s = x->seek(other.key);
+      EXPECT_TRUE(s.found && s.entry && s.entry->key == other.key);
+      return true;
+    });
+    EXPECT_EQ(seen, all) << pass;
   }
 }
 

@@ -140,7 +140,12 @@ struct NtxIndex::Impl {
   int64_t runSince = 0;
   uint32_t runOps = 0;
   PageCache cache;
-  std::vector<std::unique_ptr<Raw[]>> slabs;  // storage of cached pages, never freed early
+  uint32_t lastRead = 0;  // the page read from the file last
+  struct SlabFree {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{64}); }
+  };
+  RawLayout layout;                                    // of the cached pages, set by the header
+  std::vector<std::unique_ptr<char[], SlabFree>> slabs;  // storage of cached pages
   std::vector<Raw*> spare;                    // evicted pages, reused without allocating
   std::unordered_map<uint32_t, Page> edits;   // pages being changed by the current update
   std::unordered_set<uint32_t> taken;         // free pages the current update took
@@ -195,6 +200,15 @@ struct NtxIndex::Impl {
         damaged("key length " + std::to_string(kl) + ", item size " + std::to_string(item) +
                 ", " + std::to_string(m) + " keys per page do not agree");
       g.set(kl, m);
+      if (const RawLayout want(kl, m); !(want == layout)) {
+        // Cached pages of another shape go, and the memory they sat in.
+        cache.clear(spare);
+        spare.clear();
+        slabs.clear();
+        lastRead = 0;
+        ++gen;
+        layout = want;
+      }
       decimals = rd16(h + 16);
       const char* e = reinterpret_cast<const char*>(h + 22);
       expression.assign(e, strnlen(e, 256));
@@ -300,7 +314,7 @@ struct NtxIndex::Impl {
   // The whole file when it fits under the ceiling.
   size_t cachePages() const {
     size_t pages = static_cast<size_t>(fileSize) / kPage + 1;
-    return std::clamp(pages, kCacheMinPages, kCacheCeiling / sizeof(Raw));
+    return std::clamp(pages, kCacheMinPages, kCacheCeiling / layout.stride);
   }
 
   const Raw& page(uint32_t off) {
@@ -309,7 +323,7 @@ struct NtxIndex::Impl {
       for (size_t cap = cachePages(); cache.size() >= cap;) spare.push_back(cache.takeOldest());
     checkRef(off, "page");
     Raw* r = takeRaw();
-    ssize_t got = sys::preadAll(fd, r->b, kPage, off);
+    ssize_t got = sys::preadAll(fd, r->b(), kPage, off);
     if (got != kPageBytes) {
       spare.push_back(r);
       if (got < 0) fail(path, "read", errno, "cannot read the index");
@@ -321,14 +335,29 @@ struct NtxIndex::Impl {
       spare.push_back(r);
       throw;
     }
+    lastRead = off;
     return *cache.put(off, r);
+  }
+
+  // A leaf read for one pass out of the cache again (not while an update holds pages).
+  void release(uint32_t off) {
+    if (pinned) return;
+    Raw* r = cache.find(off);
+    if (r && r->leaf()) spare.push_back(cache.take(off));
+    if (lastRead == off) lastRead = 0;
   }
 
   Raw* takeRaw() {
     if (spare.empty()) {
       constexpr size_t kSlab = 64;
-      slabs.push_back(std::make_unique<Raw[]>(kSlab));
-      for (size_t i = 0; i < kSlab; ++i) spare.push_back(&slabs.back()[i]);
+      char* at = static_cast<char*>(::operator new[](kSlab * layout.stride, std::align_val_t{64}));
+      slabs.emplace_back(at);
+      for (size_t i = 0; i < kSlab; ++i) {
+        Raw* r = new (at + i * layout.stride) Raw;
+        r->childAt = layout.childAt;
+        r->bytesAt = layout.bytesAt;
+        spare.push_back(r);
+      }
     }
     Raw* r = spare.back();
     spare.pop_back();
@@ -348,7 +377,7 @@ struct NtxIndex::Impl {
   // What a reader relies on: the key count, the used part of the offsets table, page
   // references, and leaf or branch throughout.
   void check(uint32_t off, Raw& r) const {
-    size_t n = rd16(r.b);
+    size_t n = rd16(r.b());
     if (n > g.M)
       damaged("page at " + std::to_string(off) + " holds " + std::to_string(n) + " keys");
     bool leaf = true;
@@ -357,7 +386,7 @@ struct NtxIndex::Impl {
       if (slot < g.first || slot + g.item > kPage)
         damaged("item offset " + std::to_string(slot) + " out of range in page at " +
                 std::to_string(off));
-      uint32_t c = rd32(r.b + slot);
+      uint32_t c = rd32(r.b() + slot);
       if (c != 0) checkRef(c, "child page");
       if (j == 0) leaf = c == 0;
       if ((c == 0) != leaf)
@@ -365,14 +394,18 @@ struct NtxIndex::Impl {
     }
     // Only an empty index has a page without keys, and that page is the root leaf.
     if (n == 0 && !leaf) damaged("branch page at " + std::to_string(off) + " holds no keys");
-    r.count = n;
-    r.isLeaf = leaf;
-    fillHeads(r);
+    fill(r, n, leaf);
   }
 
-  void fillHeads(Raw& r) const {
+  // The search block of a page whose stored bytes are in place.
+  void fill(Raw& r, size_t n, bool leaf) const {
+    r.count = static_cast<uint16_t>(n);
+    r.isLeaf = leaf;
+    uint32_t* child = r.children();
+    for (size_t j = 0; j <= n; ++j) child[j] = rd32(r.b() + r.slot(j));
     if (g.keyLength < 8) return;
-    for (size_t j = 0; j < r.count; ++j) r.head[j] = prefix(r.keyPtr(j));
+    uint64_t* head = r.heads();
+    for (size_t j = 0; j < n; ++j) head[j] = prefix(r.keyPtr(j));
   }
 
   Page decoded(uint32_t off) {
@@ -405,10 +438,8 @@ struct NtxIndex::Impl {
     if (static_cast<off_t>(off) + kPage > fileSize) fileSize = off + kPage;
     Raw* r = cache.find(off);
     if (!r) r = cache.put(off, takeRaw());
-    std::memcpy(r->b, raw, kPage);
-    r->count = p.n();
-    r->isLeaf = p.child[0] == 0;
-    fillHeads(*r);
+    std::memcpy(r->b(), raw, kPage);
+    fill(*r, p.n(), p.child[0] == 0);
   }
 
   uint32_t allocPage() {
@@ -460,6 +491,11 @@ struct NtxIndex::Impl {
   // First item of p that is >= target: over len key bytes, then by record number if byRecno.
   size_t lowerBound(const Raw& p, const char* key, size_t len, uint32_t recno,
                     bool byRecno) const {
+    // The probes below depend on each other: ask for the whole search block at once.
+    for (size_t k = 0; k < p.searchBytes(); k += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(&p) + k);
+    __builtin_prefetch(p.b());  // the offsets table, for the keys whose head words agree
+    const uint64_t* head = p.heads();
     size_t lo = 0, hi = p.n();
     // Most keys differ in their first 8 bytes: compare those as one big-endian word.
     const bool word = len >= 8;
@@ -467,8 +503,8 @@ struct NtxIndex::Impl {
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
       int c;
-      if (word && p.head[mid] != want)
-        c = p.head[mid] < want ? -1 : 1;
+      if (word && head[mid] != want)
+        c = head[mid] < want ? -1 : 1;
       else
         c = len ? std::memcmp(p.keyPtr(mid), key, len) : 0;  // an empty key may have no bytes
       if (c == 0 && byRecno) {
@@ -940,7 +976,14 @@ void NtxIndex::walk(std::string_view from,
   std::string key(m.g.keyLength, ' ');
   int64_t since = nowNs();
   uint32_t steps = 0;
+  // A walk passes each leaf once: a leaf it had to read leaves the cache again when the walk
+  // moves on, so that walking a large index does not fill memory with pages read once.
+  uint32_t ownLeaf = 0;
   for (bool ok = m.settleForward(path); ok;) {
+    if (ownLeaf != path.back().page) {
+      if (ownLeaf) m.release(ownLeaf);
+      ownLeaf = m.lastRead == path.back().page ? m.lastRead : 0;
+    }
     const Raw& p = m.page(path.back().page);
     size_t i = path.back().index;
     std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
@@ -962,6 +1005,7 @@ void NtxIndex::walk(std::string_view from,
     }
     ok = m.stepForward(path, &walked);
   }
+  if (ownLeaf) m.release(ownLeaf);
 }
 
 uint64_t NtxIndex::count() {

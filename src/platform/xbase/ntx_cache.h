@@ -9,27 +9,51 @@
 
 namespace kirav::xbase::ntxpage {
 
-// Keys of 8 bytes or more leave room for at most 55 keys in a page (header checked at open).
-constexpr size_t kMaxHeads = 56;
-
-// A page as stored, searched in place through its offsets table (checked when it is read).
+// A page as stored, searched in place through its offsets table (checked when it is read),
+// with what a search needs beside it. In memory: this header, then the first 8 key bytes of
+// each item as big-endian words (keys of 8 bytes or more: a search compares these without
+// touching the items), then each item's child reference, then the stored bytes. A descent
+// then finds its way through one small block per page instead of all over the stored bytes.
 struct Raw {
-  unsigned char b[kPage];
-  size_t count = 0;
+  uint16_t count = 0;
   bool isLeaf = true;
   bool used = false;  // touched since the cache's hand last passed
   uint32_t off = 0;   // where it is cached
   uint32_t ringPos = 0;
-  // First 8 key bytes of each item as big-endian words (keys of 8 bytes or more): a search
-  // compares these without touching the items.
-  uint64_t head[kMaxHeads];
+  uint16_t childAt = 0, bytesAt = 0;  // from the start of this header
+
   size_t n() const { return count; }
   bool leaf() const { return isLeaf; }
-  size_t slot(size_t j) const { return rd16(b + 2 + 2 * j); }
-  uint32_t child(size_t j) const { return rd32(b + slot(j)); }
-  uint32_t recno(size_t j) const { return rd32(b + slot(j) + 4); }
-  const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b) + slot(j) + 8; }
+  const uint64_t* heads() const { return reinterpret_cast<const uint64_t*>(this + 1); }
+  uint64_t* heads() { return reinterpret_cast<uint64_t*>(this + 1); }
+  uint32_t* children() { return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(this) + childAt); }
+  const unsigned char* b() const { return reinterpret_cast<const unsigned char*>(this) + bytesAt; }
+  unsigned char* b() { return reinterpret_cast<unsigned char*>(this) + bytesAt; }
+  size_t slot(size_t j) const { return rd16(b() + 2 + 2 * j); }
+  uint32_t child(size_t j) const {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(this) + childAt)[j];
+  }
+  uint32_t recno(size_t j) const { return rd32(b() + slot(j) + 4); }
+  const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b()) + slot(j) + 8; }
   std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
+  // The bytes before the stored page: header, head words, child references.
+  size_t searchBytes() const { return bytesAt; }
+};
+static_assert(sizeof(Raw) == 16);
+
+// Where the parts of a cached page lie for a key length and page capacity, and the bytes one
+// cached page takes (a multiple of 64, so that each starts on a cache line).
+struct RawLayout {
+  uint16_t childAt = 0, bytesAt = 0;
+  size_t stride = 0;
+  RawLayout() = default;
+  RawLayout(size_t keyLength, size_t maxKeys) {
+    const size_t heads = keyLength >= 8 ? 8 * maxKeys : 0;
+    childAt = static_cast<uint16_t>(sizeof(Raw) + heads);
+    bytesAt = static_cast<uint16_t>((childAt + 4 * (maxKeys + 1) + 63) / 64 * 64);
+    stride = bytesAt + kPage;
+  }
+  bool operator==(const RawLayout&) const = default;
 };
 
 // Cached pages by page number (one array lookup per page). When full, the page to make room

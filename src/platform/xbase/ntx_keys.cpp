@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/xbase/ntx.h"
 #include "platform/xbase/error.h"
@@ -181,23 +182,42 @@ std::vector<uint32_t> NtxKeys::sortedOrder() const {
     uint32_t recno, index;
   };
   const size_t len = keyLength_;
+  const size_t n = held();
   const char* base = keys_.data();
   auto word = [&](const unsigned char* k, size_t from) {
     uint64_t w = 0;
+    if (from + 8 <= len) {
+      std::memcpy(&w, k + from, 8);
+      return __builtin_bswap64(w);
+    }
     for (size_t j = from; j < from + 8; ++j) w = (w << 8) | (j < len ? k[j] : 0);
     return w;
   };
-  std::vector<Item> items(held());
-  for (size_t i = 0; i < items.size(); ++i) {
+  auto firstTwo = [&](size_t i) {
     const unsigned char* k = reinterpret_cast<const unsigned char*>(base + i * len);
-    items[i] = {word(k, 0), word(k, 8), recnos_[i], static_cast<uint32_t>(i)};
+    return len >= 2 ? size_t{k[0]} << 8 | k[1] : size_t{k[0]} << 8;
+  };
+  // Items go straight to the bucket of their first two key bytes; each bucket is then sorted
+  // on its own, in a part of memory small enough to stay near the processor.
+  std::vector<uint32_t> from(65537, 0);
+  for (size_t i = 0; i < n; ++i) ++from[firstTwo(i) + 1];
+  for (size_t b = 1; b < from.size(); ++b) from[b] += from[b - 1];
+  const std::unique_ptr<Item[]> storage(new Item[n]);  // filled below: not cleared first
+  Item* items = storage.get();
+  {
+    std::vector<uint32_t> at(from.begin(), from.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char* k = reinterpret_cast<const unsigned char*>(base + i * len);
+      items[at[firstTwo(i)]++] = {word(k, 0), word(k, 8), recnos_[i], static_cast<uint32_t>(i)};
+    }
   }
   auto head = [](const Item& a, const Item& b) {
     if (a.hi != b.hi) return a.hi < b.hi;
     if (a.lo != b.lo) return a.lo < b.lo;
     return a.recno != b.recno ? a.recno < b.recno : a.index < b.index;
   };
-  std::sort(items.begin(), items.end(), head);
+  for (size_t b = 0; b + 1 < from.size(); ++b)
+    if (from[b + 1] - from[b] > 1) std::sort(items + from[b], items + from[b + 1], head);
   if (len > 16) {
     auto full = [&](const Item& a, const Item& b) {
       if (a.hi != b.hi) return a.hi < b.hi;
@@ -207,16 +227,15 @@ std::vector<uint32_t> NtxKeys::sortedOrder() const {
       if (c != 0) return c < 0;
       return a.recno != b.recno ? a.recno < b.recno : a.index < b.index;
     };
-    for (size_t i = 0; i < items.size();) {
+    for (size_t i = 0; i < n;) {
       size_t j = i + 1;
-      while (j < items.size() && items[j].hi == items[i].hi && items[j].lo == items[i].lo) ++j;
-      if (j - i > 1 && !std::is_sorted(items.begin() + i, items.begin() + j, full))
-        std::sort(items.begin() + i, items.begin() + j, full);
+      while (j < n && items[j].hi == items[i].hi && items[j].lo == items[i].lo) ++j;
+      if (j - i > 1 && !std::is_sorted(items + i, items + j, full)) std::sort(items + i, items + j, full);
       i = j;
     }
   }
-  std::vector<uint32_t> order(items.size());
-  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = items[i].index;
   return order;
 }
 
