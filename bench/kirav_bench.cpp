@@ -350,6 +350,21 @@ int run(long children, const std::string& dir) {
       report(batched ? "seek_F_VEZA" : "seek_F_VEZA_unbatched", N, t);
       ws.close(&f);
     }
+    // The same through the index alone, without reading each record: what SQLite's lookup
+    // does (its index holds both columns the query asks for).
+    {
+      WorkArea& f = open(ws, StoreTable::FINANS, OpenMode::Shared);
+      if (!kirav::data::openStoreIndexes(StoreTable::FINANS, f)) die("F_VEZA busy");
+      kirav::xbase::NtxIndex& x = f.index(1);
+      uint32_t misses = 0;
+      t = timed([&] {
+        kirav::xbase::IndexReadRun run;
+        for (uint32_t p : pick) misses += x.seek(codes[p]).found ? 0 : 1;
+      });
+      if (misses) die(std::to_string(misses) + " seeks of existing codes failed");
+      report("seek_F_VEZA_keys", N, t);
+      ws.close(&f);
+    }
     if (s >= 0) {
       out = std::fopen(keys.c_str(), "w");
       for (uint32_t p : pick) std::fprintf(out, "%s\n", codes[p].c_str());
@@ -562,6 +577,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!emptyOrNewFolder(dir)) die("the folder must be new or empty: " + dir);
+  kirav::sys::returnLargeBlocks();  // as the program does
   // The folder is also the program folder, with no pause in the index rebuild.
   if (!kirav::sys::writeFileAtomic(dir + "/KIRAV.INI", "[KIRAV]\r\nPAUZA=0\r\n")) die("KIRAV.INI");
   setenv("KIRAV_HOME", dir.c_str(), 1);

@@ -7,8 +7,10 @@
 #include "platform/screen/fonts.h"
 #include "platform/screen/guard.h"
 #include "platform/screen/qt_screen.h"
+#include "platform/xbase/sysio.h"
 
 int main(int argc, char** argv) {
+  kirav::sys::returnLargeBlocks();
   QApplication app(argc, argv);
   kirav::screen::installFontSubstitutions();
   kirav::screen::QtScreen screen;

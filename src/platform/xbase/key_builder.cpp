@@ -66,7 +66,10 @@ void KeyBuilder::build(const char* record, char* out) const {
     std::string_view raw(record + p.offset, static_cast<size_t>(p.width));
     switch (p.type) {
       case 'C':
-        for (size_t i = 0; i < raw.size(); ++i) out[i] = raw[i] == '\0' ? ' ' : raw[i];
+        std::memcpy(out, raw.data(), raw.size());
+        if (std::memchr(raw.data(), '\0', raw.size()))
+          for (size_t i = 0; i < raw.size(); ++i)
+            if (out[i] == '\0') out[i] = ' ';
         out += p.width;
         break;
       case 'D': {

@@ -18,7 +18,7 @@
 // kept waiting holds byte 1,000,000,001 meanwhile; runs and walks take no new hold while it is
 // held, so runs of several workstations cannot keep a writer out between them. Cached pages
 // are dropped when the header's version or root moved; the cache holds the whole file up to a
-// memory ceiling, then pages not used lately make room.
+// memory ceiling, then pages not used lately make room. A walk does not keep the leaves it read.
 //
 // Needs: sysio (files, OFD locks, fault switch). Knows nothing of tables: keys arrive as bytes.
 #include <cstdint>
@@ -89,6 +89,12 @@ class NtxKeys {
 
  private:
   void spill();
+  // The held entries ordered by their first 16 key bytes and record number.
+  std::vector<uint32_t> headOrder() const;
+  // Puts the entries from order[j] on that agree with it in their first 16 key bytes in full
+  // (key, record number) order; returns where the next such stretch starts. The entries are
+  // read anyway as they are passed on, so the check costs no extra trip to memory.
+  size_t settle(std::vector<uint32_t>& order, size_t j) const;
 
   size_t keyLength_;
   size_t perChunk_;  // entries held at most

@@ -93,9 +93,10 @@ void NtxKeys::spill() {
   if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
   runs_.push_back(f);
   runSizes_.push_back(recnos_.size());
-  const std::vector<uint32_t> order = sortedOrder();
-  for (size_t j = 0; j < order.size(); ++j) {
+  std::vector<uint32_t> order = headOrder();
+  for (size_t j = 0, settled = 0; j < order.size(); ++j) {
     prefetchEntry(keys_, keyLength_, recnos_, order, j);
+    if (j == settled) settled = settle(order, j);
     const uint32_t i = order[j];
     // The file is this object's alone: no stream lock needed.
     if (fwrite_unlocked(keys_.data() + size_t{i} * keyLength_, 1, keyLength_, f) != keyLength_ ||
@@ -110,10 +111,11 @@ void NtxKeys::spill() {
 }
 
 void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t recno)>& visit) const {
-  const std::vector<uint32_t> order = sortedOrder();
+  std::vector<uint32_t> order = headOrder();
   if (runs_.empty()) {
-    for (size_t j = 0; j < order.size(); ++j) {
+    for (size_t j = 0, settled = 0; j < order.size(); ++j) {
       prefetchEntry(keys_, keyLength_, recnos_, order, j);
+      if (j == settled) settled = settle(order, j);
       visit(keys_.data() + size_t{order[j]} * keyLength_, recnos_[order[j]]);
     }
     return;
@@ -126,12 +128,14 @@ void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t r
     uint32_t recno;
   };
   std::vector<Source> sources;
+  size_t settledHeld = 0;
   auto advance = [&](Source& s) {
     if (s.left == 0) return false;
     --s.left;
     if (!s.file) {
       const size_t j = order.size() - s.left - 1;
       prefetchEntry(keys_, keyLength_, recnos_, order, j);
+      if (j == settledHeld) settledHeld = settle(order, j);
       const uint32_t i = order[j];
       s.key.assign(keys_.data() + size_t{i} * keyLength_, keyLength_);
       s.recno = recnos_[i];
@@ -173,10 +177,9 @@ void NtxKeys::add(std::string_view key, uint32_t recno) {
   std::memcpy(p, key.data(), std::min(key.size(), keyLength_));
 }
 
-std::vector<uint32_t> NtxKeys::sortedOrder() const {
+std::vector<uint32_t> NtxKeys::headOrder() const {
   // The first 16 key bytes (as two big-endian words) and the record number travel with each
-  // item, so almost every compare stays in registers; only items whose first 16 bytes agree
-  // are then checked, and if need be reordered, over the rest of the key.
+  // item, so every compare stays in registers.
   struct Item {
     uint64_t hi, lo;
     uint32_t recno, index;
@@ -218,24 +221,32 @@ std::vector<uint32_t> NtxKeys::sortedOrder() const {
   };
   for (size_t b = 0; b + 1 < from.size(); ++b)
     if (from[b + 1] - from[b] > 1) std::sort(items + from[b], items + from[b + 1], head);
-  if (len > 16) {
-    auto full = [&](const Item& a, const Item& b) {
-      if (a.hi != b.hi) return a.hi < b.hi;
-      if (a.lo != b.lo) return a.lo < b.lo;
-      int c = std::memcmp(base + size_t{a.index} * len + 16, base + size_t{b.index} * len + 16,
-                          len - 16);
-      if (c != 0) return c < 0;
-      return a.recno != b.recno ? a.recno < b.recno : a.index < b.index;
-    };
-    for (size_t i = 0; i < n;) {
-      size_t j = i + 1;
-      while (j < n && items[j].hi == items[i].hi && items[j].lo == items[i].lo) ++j;
-      if (j - i > 1 && !std::is_sorted(items + i, items + j, full)) std::sort(items + i, items + j, full);
-      i = j;
-    }
-  }
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = items[i].index;
+  return order;
+}
+
+size_t NtxKeys::settle(std::vector<uint32_t>& order, size_t j) const {
+  const size_t len = keyLength_;
+  if (len <= 16) return j + 1;
+  auto at = [&](uint32_t i) { return keys_.data() + size_t{i} * len; };
+  size_t k = j + 1;
+  while (k < order.size() && std::memcmp(at(order[k]), at(order[j]), 16) == 0) ++k;
+  if (k - j > 1) {
+    auto less = [&](uint32_t a, uint32_t b) {
+      int c = std::memcmp(at(a) + 16, at(b) + 16, len - 16);
+      if (c != 0) return c < 0;
+      return recnos_[a] != recnos_[b] ? recnos_[a] < recnos_[b] : a < b;
+    };
+    const auto from = order.begin() + static_cast<long>(j), to = order.begin() + static_cast<long>(k);
+    if (!std::is_sorted(from, to, less)) std::sort(from, to, less);
+  }
+  return k;
+}
+
+std::vector<uint32_t> NtxKeys::sortedOrder() const {
+  std::vector<uint32_t> order = headOrder();
+  for (size_t j = 0; j < order.size();) j = settle(order, j);
   return order;
 }
 

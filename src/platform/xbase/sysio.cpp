@@ -1,6 +1,7 @@
 #include "platform/xbase/sysio.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,8 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
 }
 
 std::string pathOf(int fd) { return fdPath(fd); }
+
+void returnLargeBlocks() { (void)mallopt(M_MMAP_THRESHOLD, 1 << 20); }
 
 }  // namespace sys
 }  // namespace kirav

@@ -43,6 +43,11 @@ bool writeFileAtomic(const std::string& path, const std::string& data);
 // Path that an fd was opened with ("" if unknown), for error messages.
 std::string pathOf(int fd);
 
+// For the whole process: blocks of 1 MB and more go back to the system when freed. A batch
+// operation's buffers then leave no lasting growth behind, and the next operation does not
+// start on top of them.
+void returnLargeBlocks();
+
 }  // namespace kirav::sys
 
 namespace kirav::faults {
