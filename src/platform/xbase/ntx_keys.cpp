@@ -92,6 +92,8 @@ void NtxKeys::spill() {
   std::FILE* f = std::tmpfile();
   if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
   runs_.push_back(f);
+  // Runs are written and read back whole: in large pieces, not the stream's default 4 KB.
+  (void)std::setvbuf(f, nullptr, _IOFBF, size_t{1} << 20);
   runSizes_.push_back(recnos_.size());
   std::vector<uint32_t> order = headOrder();
   for (size_t j = 0, settled = 0; j < order.size(); ++j) {
