@@ -2,6 +2,7 @@
 // Pages of an open NTX index as they sit in memory: the stored bytes with what a search needs
 // beside them, and the cache that finds them by page number. Internal to the engine.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -56,23 +57,23 @@ struct RawLayout {
   bool operator==(const RawLayout&) const = default;
 };
 
-// Cached pages by page number (one array lookup per page). When full, the page to make room
-// is chosen the clock way, the usual approximation of "used longest ago": a hand goes round
-// the pages, passing (and clearing) those touched since it last came by. A hit only sets a flag
-// beside the page's key count, so a search touches no other page's memory.
+// Cached pages by page number: a directory of blocks of 512 page slots, a block made when a page
+// in it is first cached, so that opening a large index and reading a few pages costs a few
+// blocks, not a table as long as the file. When full, the page to make room is chosen the clock
+// way, the usual approximation of "used longest ago": a hand goes round the pages, passing (and
+// clearing) those touched since it last came by. A hit only sets a flag beside the page's key
+// count, so a search touches no other page's memory.
 class PageCache {
  public:
   Raw* find(uint32_t off) {
-    size_t i = off / kPage;
-    Raw* r = i < slots_.size() ? slots_[i] : nullptr;
+    const size_t i = off / kPage, b = i / kBlock;
+    Raw* r = b < dir_.size() && dir_[b] ? dir_[b][i % kBlock] : nullptr;
     if (r) r->used = true;
     return r;
   }
   size_t size() const { return ring_.size(); }
   Raw* put(uint32_t off, Raw* r) {
-    size_t i = off / kPage;
-    if (i >= slots_.size()) slots_.resize(std::max(i + 1, slots_.size() * 2));
-    slots_[i] = r;
+    slotOf(off) = r;
     r->off = off;
     r->used = true;
     r->ringPos = static_cast<uint32_t>(ring_.size());
@@ -80,10 +81,11 @@ class PageCache {
     return r;
   }
   Raw* take(uint32_t off) {
-    size_t i = off / kPage;
-    Raw* r = i < slots_.size() ? slots_[i] : nullptr;
+    const size_t i = off / kPage, b = i / kBlock;
+    if (b >= dir_.size() || !dir_[b]) return nullptr;
+    Raw* r = dir_[b][i % kBlock];
     if (r) {
-      slots_[i] = nullptr;
+      dir_[b][i % kBlock] = nullptr;
       Raw* last = ring_.back();
       ring_[r->ringPos] = last;
       last->ringPos = r->ringPos;
@@ -104,13 +106,21 @@ class PageCache {
   }
   // Every page, out of the cache, to out.
   void clear(std::vector<Raw*>& out) {
-    for (Raw* r : ring_) slots_[r->off / kPage] = nullptr;
+    for (Raw* r : ring_) slotOf(r->off) = nullptr;
     out.insert(out.end(), ring_.begin(), ring_.end());
     ring_.clear();
   }
 
  private:
-  std::vector<Raw*> slots_;
+  static constexpr size_t kBlock = 512;
+  Raw*& slotOf(uint32_t off) {
+    const size_t i = off / kPage, b = i / kBlock;
+    if (b >= dir_.size()) dir_.resize(b + 1);
+    if (!dir_[b]) dir_[b] = std::make_unique<Raw*[]>(kBlock);
+    return dir_[b][i % kBlock];
+  }
+
+  std::vector<std::unique_ptr<Raw*[]>> dir_;
   std::vector<Raw*> ring_;  // the cached pages, in no order
   size_t hand_ = 0;
 };
