@@ -1,6 +1,7 @@
 #include "charges/debtor_list.h"
 
 #include "charges/charge_areas.h"
+#include "charges/child_codes.h"
 #include "charges/list_lines.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
@@ -31,15 +32,41 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
 
 }  // namespace
 
+namespace {
+
+// Every child's balance over its rows (ZADUZENJE - UPLATA), by its number in `codes`: one pass
+// over FINANS in record order, rows the filter hides left out, FINANS's order set back after.
+// A child's rows are summed in record order, the order F_VEZA keeps equal keys in.
+struct Balances {
+  ChildCodes codes;
+  std::vector<Cents> balance;
+
+  explicit Balances(WorkArea& finans)
+      // Room for a child per thirteen rows (months 0 to 12); more is made when needed.
+      : codes(finans.field(finans.fieldNumber("VEZA")).width, finans.lastRec() / 13 + 1) {
+    const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
+              UPLATA_ = finans.fieldNumber("UPLATA");
+    const int order = finans.order();
+    finans.setOrder(0);
+    for (finans.goTop(); !finans.eof(); finans.skip()) {
+      const uint32_t n = codes.add(finans.textView(VEZA_));
+      if (n == balance.size()) balance.push_back(0);
+      balance[n] += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
+    }
+    finans.setOrder(order);
+  }
+};
+
+}  // namespace
+
 DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFile& report,
                             const std::function<void()>& step) {
   DebtorCount all;
-  // One seek per card: the index locks held across them, the fields found once.
+  Balances balances(finans);
+  // The walk of the cards: the index locks held across it, the fields found once.
   xbase::IndexReadRun run;
   const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA"),
             SIFRA_ = karton.fieldNumber("SIFRA");
-  const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
-            UPLATA_ = finans.fieldNumber("UPLATA");
   karton.goTop();
   while (!karton.eof()) {
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
@@ -51,15 +78,11 @@ DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFi
                 trimmedText(karton, "VASP_2"));
     report.line(QStringLiteral("DUGUJU:"));
     DebtorCount group;
-    while (!karton.eof() && karton.getText(VRSTA_) == vrsta && karton.getText(GRUPA_) == grupa) {
-      const std::string sifra = karton.getText(SIFRA_);
-      bool rows = false;
-      Cents balance = 0;
-      for (finans.seek(sifra); !finans.eof() && finans.getText(VEZA_) == sifra; finans.skip()) {
-        rows = true;
-        balance += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
-      }
-      if (rows && balance > 0) {
+    while (!karton.eof() && karton.textView(VRSTA_) == vrsta && karton.textView(GRUPA_) == grupa) {
+      // A child without rows owes nothing.
+      const uint32_t n = balances.codes.find(karton.textView(SIFRA_));
+      const Cents balance = n == ChildCodes::kNone ? 0 : balances.balance[n];
+      if (balance > 0) {
         ++group.count;
         ++all.count;
         report.line(kRule);
