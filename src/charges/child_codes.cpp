@@ -43,8 +43,17 @@ void ChildCodes::grow() {
     *slot(std::string_view(bytes_.data() + n * width_, width_)) = n;
 }
 
+bool ChildCodes::guessed(std::string_view code) {
+  if (last_ != kNone && is(last_, code)) return true;
+  const uint32_t next = last_ + 1;  // kNone + 1 wraps to the first code
+  if (next >= count_ || !is(next, code)) return false;
+  last_ = next;
+  return true;
+}
+
 uint32_t ChildCodes::add(std::string_view code) {
   if (code.size() != width_) return kNone;
+  if (guessed(code)) return last_;
   uint32_t* s = slot(code);
   if (*s != kNone) return last_ = *s;
   bytes_.append(code);
@@ -56,8 +65,7 @@ uint32_t ChildCodes::add(std::string_view code) {
 
 uint32_t ChildCodes::find(std::string_view code) {
   if (code.size() != width_) return kNone;
-  const uint32_t next = last_ + 1;  // kNone + 1 wraps to the first code
-  if (next < count_ && is(next, code)) return last_ = next;
+  if (guessed(code)) return last_;
   const uint32_t n = *slot(code);
   if (n != kNone) last_ = n;
   return n;

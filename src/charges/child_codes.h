@@ -1,9 +1,9 @@
 #pragma once
 // Children's codes (SIFRA of a card, VEZA of an account row) of one width, each distinct code
 // numbered once in the order added, so that a pass over FINANS in record order can gather a
-// child's rows without a seek per row. A lookup hashes the bytes, after trying the number that
-// follows the last one found: the rows of a month mostly come in the order their codes were
-// added, and that guess keeps the lookups of a long pass on memory read in order.
+// child's rows without a seek per row. A lookup hashes the bytes after trying the last code
+// found and the one after it: a child's rows mostly lie together, or a month's rows come in the
+// order the codes were added, and those guesses keep a long pass on memory read in order.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +27,7 @@ class ChildCodes {
  private:
   uint64_t hash(std::string_view code) const;
   bool is(uint32_t number, std::string_view code) const;
+  bool guessed(std::string_view code);  // the code is the last found or the next: last_ is it
   uint32_t* slot(std::string_view code);  // the code's slot, or the empty one where it belongs
   void grow();
 

@@ -30,10 +30,6 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
   report.line(kRule);
 }
 
-}  // namespace
-
-namespace {
-
 // Every child's balance over its rows (ZADUZENJE - UPLATA), by its number in `codes`: one pass
 // over FINANS in record order, rows the filter hides left out, FINANS's order set back after.
 // A child's rows are summed in record order, the order F_VEZA keeps equal keys in.

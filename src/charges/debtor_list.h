@@ -17,9 +17,10 @@ struct DebtorCount {
   Cents total = 0;
 };
 
-// The list's lines: the cards of `karton` in its controlling order (VRSTA+GRUPA+IME), a seek of
-// each child's code in `finans` (F_VEZA controlling) and the sum of its rows. `step` runs after
-// each card. Returns the institution's count and total.
+// The list's lines: the cards of `karton` in its controlling order (VRSTA+GRUPA+IME), each with
+// the sum of the rows of `finans` whose VEZA is its code (the rows its filter shows), summed in
+// one pass over `finans` in record order before the walk; `finans` keeps its order. `step` runs
+// after each card. Returns the institution's count and total.
 DebtorCount writeDebtorList(xbase::WorkArea& karton, xbase::WorkArea& finans,
                             common::ReportFile& report, const std::function<void()>& step = {});
 
