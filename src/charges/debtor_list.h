@@ -18,9 +18,10 @@ struct DebtorCount {
 };
 
 // The list's lines: the cards of `karton` in its controlling order (VRSTA+GRUPA+IME), each with
-// the sum of the rows of `finans` whose VEZA is its code (the rows its filter shows), summed in
-// one pass over `finans` in record order before the walk; `finans` keeps its order. `step` runs
-// after each card. Returns the institution's count and total.
+// the sum of the rows of `finans` whose VEZA is its code. Each table is read once in record order
+// (the records its area's filter shows), the cards' order then taken from the index; both areas
+// keep their order, not their position. `step` runs after each card. Returns the institution's
+// count and total.
 DebtorCount writeDebtorList(xbase::WorkArea& karton, xbase::WorkArea& finans,
                             common::ReportFile& report, const std::function<void()>& step = {});
 
