@@ -66,7 +66,9 @@ struct Cards {
   size_t nameWidth = 0;
   ChildCodes codes;
 
-  std::string_view name(size_t card) const { return std::string_view(names).substr(card * nameWidth, nameWidth); }
+  std::string_view name(size_t card) const {
+    return std::string_view(names).substr(card * nameWidth, nameWidth);
+  }
 
   // KARTON held alone with K_GRUPA controlling: the order is taken from the index, the cards
   // read in record order.
@@ -159,7 +161,8 @@ Outcome chargeState(xbase::Workspace& ws, common::ReportFile& report, const Miss
       codes[n].months |= static_cast<uint16_t>(1u << month);
       const int64_t z = f.getNumber(ZADUZENJE_), u = f.getNumber(UPLATA_);
       sums[codes[n].block * kMonths + month].add(z, u);
-      for (uint32_t i = codes[n].more; i != kNone; i = nextCard[i]) sums[blockOfCard[i] * kMonths + month].add(z, u);
+      for (uint32_t i = codes[n].more; i != kNone; i = nextCard[i])
+        sums[blockOfCard[i] * kMonths + month].add(z, u);
     }
   }
 
@@ -178,12 +181,14 @@ Outcome chargeState(xbase::Workspace& ws, common::ReportFile& report, const Miss
     Sums monthSums;
     for (size_t b = 0, i = 0; b < blockCount; ++b) {
       for (; i < cards.blocks[b].end; ++i)
-        if (missing && !(codes[cards.code[i]].months >> month & 1)) missing(std::string(cards.name(i)), month);
+        if (missing && !(codes[cards.code[i]].months >> month & 1))
+          missing(std::string(cards.name(i)), month);
       const Sums& block = sums[b * kMonths + month];
       monthSums.add(block);
       report.line(QStringLiteral(" "));
       sumLines(report,
-               QStringLiteral("  ") + VRSTA(cards.blocks[b].vrsta) + QStringLiteral("  ") + QString::number(block.rows),
+               QStringLiteral("  ") + VRSTA(cards.blocks[b].vrsta) + QStringLiteral("  ") +
+                   QString::number(block.rows),
                state, block);
     }
     total.add(monthSums);

@@ -68,8 +68,12 @@ struct Cards {
   size_t groupWidth, nameWidth;
   std::vector<uint32_t> order;  // the cards in the area's controlling order
 
-  std::string_view group(uint32_t card) const { return std::string_view(groups).substr(card * groupWidth, groupWidth); }
-  std::string_view name(uint32_t card) const { return std::string_view(names).substr(card * nameWidth, nameWidth); }
+  std::string_view group(uint32_t card) const {
+    return std::string_view(groups).substr(card * groupWidth, groupWidth);
+  }
+  std::string_view name(uint32_t card) const {
+    return std::string_view(names).substr(card * nameWidth, nameWidth);
+  }
 
   Cards(WorkArea& karton, Balances& balances) {
     const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA"),
