@@ -4,7 +4,9 @@
 // K_GRUPA order), per month and over all months. It rebuilds K_GRUPA and changes nothing else.
 //
 // chargeState is the work itself over the workspace, without a screen: KARTON and FINANS held
-// exclusively, thirteen passes over the cards with one seek per card and month.
+// exclusively and each read once in record order (the cards' order taken from K_GRUPA), the
+// report written from what was gathered. A card's row of a month is the first row of its code
+// and month in the order VEZA+STRZERO(MESEC,2) (equal keys in record order), as a seek finds it.
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "charges/debtor_list.h"
 
 #include "charges/charge_areas.h"
+#include "charges/child_codes.h"
 #include "charges/list_lines.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
@@ -29,20 +30,99 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
   report.line(kRule);
 }
 
+// Every child's balance over its rows (ZADUZENJE - UPLATA), by its number in `codes`: one pass
+// over FINANS in record order, rows the filter hides left out, FINANS's order set back after.
+// A child's rows are summed in record order, the order F_VEZA keeps equal keys in.
+struct Balances {
+  ChildCodes codes;
+  std::vector<Cents> balance;
+
+  explicit Balances(WorkArea& finans)
+      // Room for a child per thirteen rows (months 0 to 12); more is made when needed.
+      : codes(finans.field(finans.fieldNumber("VEZA")).width, finans.lastRec() / 13 + 1) {
+    const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
+              UPLATA_ = finans.fieldNumber("UPLATA");
+    const int order = finans.order();
+    finans.setOrder(0);
+    for (finans.goTop(); !finans.eof(); finans.skip()) {
+      const uint32_t n = codes.add(finans.textView(VEZA_));
+      if (n == balance.size()) balance.push_back(0);
+      balance[n] += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
+    }
+    finans.setOrder(order);
+  }
+};
+
+// The cards as the list takes them: what it needs of each read in one pass over KARTON in record
+// order (the cards its filter shows), the order then taken from the controlling index, so that a
+// long register costs no read of a card out of place.
+struct Cards {
+  struct Card {
+    uint32_t recno;
+    bool ispis;  // DAT_ISPIS not empty
+    Cents balance;
+  };
+  std::vector<Card> cards;
+  std::string groups;  // per card: VRSTA then GRUPA as stored, groupWidth bytes
+  std::string names;   // per card: IME as stored, nameWidth bytes
+  size_t groupWidth, nameWidth;
+  std::vector<uint32_t> order;  // the cards in the area's controlling order
+
+  std::string_view group(uint32_t card) const {
+    return std::string_view(groups).substr(card * groupWidth, groupWidth);
+  }
+  std::string_view name(uint32_t card) const {
+    return std::string_view(names).substr(card * nameWidth, nameWidth);
+  }
+
+  Cards(WorkArea& karton, Balances& balances) {
+    const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA"),
+              SIFRA_ = karton.fieldNumber("SIFRA"), IME_ = karton.fieldNumber("IME"),
+              DAT_ISPIS_ = karton.fieldNumber("DAT_ISPIS");
+    groupWidth = karton.field(VRSTA_).width + karton.field(GRUPA_).width;
+    nameWidth = karton.field(IME_).width;
+    const uint32_t last = karton.lastRec();
+    std::vector<uint32_t> cardOf(size_t{last} + 1, UINT32_MAX);
+    const int controlling = karton.order();
+    karton.setOrder(0);
+    for (karton.goTop(); !karton.eof(); karton.skip()) {
+      if (karton.recNo() > last) break;  // added by another workstation meanwhile
+      cardOf[karton.recNo()] = static_cast<uint32_t>(cards.size());
+      // A child without rows owes nothing.
+      const uint32_t n = balances.codes.find(karton.textView(SIFRA_));
+      cards.push_back({karton.recNo(), !karton.getDate(DAT_ISPIS_).empty(),
+                       n == ChildCodes::kNone ? 0 : balances.balance[n]});
+      groups.append(karton.textView(VRSTA_)).append(karton.textView(GRUPA_));
+      names.append(karton.textView(IME_));
+    }
+    karton.setOrder(controlling);
+    order.reserve(cards.size());
+    if (controlling == 0) {
+      for (uint32_t i = 0; i < cards.size(); ++i) order.push_back(i);
+      return;
+    }
+    // The index's read lock held across the walk, let go now and then for a writer.
+    xbase::IndexReadRun run;
+    karton.index(controlling).walk({}, [&](std::string_view, uint32_t recno) {
+      if (recno < cardOf.size() && cardOf[recno] != UINT32_MAX) order.push_back(cardOf[recno]);
+      return true;
+    });
+  }
+};
+
 }  // namespace
 
 DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFile& report,
                             const std::function<void()>& step) {
   DebtorCount all;
-  // One seek per card: the index locks held across them, the fields found once.
-  xbase::IndexReadRun run;
-  const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA"),
-            SIFRA_ = karton.fieldNumber("SIFRA");
-  const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
-            UPLATA_ = finans.fieldNumber("UPLATA");
-  karton.goTop();
-  while (!karton.eof()) {
-    // A group is one type's group: "01" of "J" and "01" of "O" are two.
+  Balances balances(finans);
+  const Cards cards(karton, balances);
+  const int VRSTA_ = karton.fieldNumber("VRSTA"), GRUPA_ = karton.fieldNumber("GRUPA");
+  for (size_t i = 0; i < cards.order.size();) {
+    // A group is one type's group: "01" of "J" and "01" of "O" are two. Its heading is read
+    // from its first card.
+    const std::string_view key = cards.group(cards.order[i]);
+    karton.goTo(cards.cards[cards.order[i]].recno);
     const std::string vrsta = karton.getText(VRSTA_), grupa = karton.getText(GRUPA_);
     report.line(QStringLiteral("  "));
     report.line(fromCp1250(vrsta) + QStringLiteral(" - ") + VRSTA(vrsta));
@@ -51,26 +131,18 @@ DebtorCount writeDebtorList(WorkArea& karton, WorkArea& finans, common::ReportFi
                 trimmedText(karton, "VASP_2"));
     report.line(QStringLiteral("DUGUJU:"));
     DebtorCount group;
-    while (!karton.eof() && karton.getText(VRSTA_) == vrsta && karton.getText(GRUPA_) == grupa) {
-      const std::string sifra = karton.getText(SIFRA_);
-      bool rows = false;
-      Cents balance = 0;
-      for (finans.seek(sifra); !finans.eof() && finans.getText(VEZA_) == sifra; finans.skip()) {
-        rows = true;
-        balance += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
-      }
-      if (rows && balance > 0) {
+    for (; i < cards.order.size() && cards.group(cards.order[i]) == key; ++i) {
+      const auto& card = cards.cards[cards.order[i]];
+      if (card.balance > 0) {
         ++group.count;
         ++all.count;
         report.line(kRule);
         report.line(QString::number(group.count).rightJustified(5) + u' ' +
-                    fromCp1250(karton.getText("IME")) + u' ' + listAmount(balance) + u' ' +
-                    (karton.getDate("DAT_ISPIS").empty() ? QStringLiteral(" ")
-                                                         : QStringLiteral("ISPISAN")));
-        group.total += balance;
-        all.total += balance;
+                    fromCp1250(std::string(cards.name(cards.order[i]))) + u' ' + listAmount(card.balance) +
+                    u' ' + (card.ispis ? QStringLiteral("ISPISAN") : QStringLiteral(" ")));
+        group.total += card.balance;
+        all.total += card.balance;
       }
-      karton.skip();
       if (step) step();
     }
     closeGroup(report, group);

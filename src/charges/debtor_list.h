@@ -17,9 +17,11 @@ struct DebtorCount {
   Cents total = 0;
 };
 
-// The list's lines: the cards of `karton` in its controlling order (VRSTA+GRUPA+IME), a seek of
-// each child's code in `finans` (F_VEZA controlling) and the sum of its rows. `step` runs after
-// each card. Returns the institution's count and total.
+// The list's lines: the cards of `karton` in its controlling order (VRSTA+GRUPA+IME), each with
+// the sum of the rows of `finans` whose VEZA is its code. Each table is read once in record order
+// (the records its area's filter shows), the cards' order then taken from the index; both areas
+// keep their order, not their position. `step` runs after each card. Returns the institution's
+// count and total.
 DebtorCount writeDebtorList(xbase::WorkArea& karton, xbase::WorkArea& finans,
                             common::ReportFile& report, const std::function<void()>& step = {});
 

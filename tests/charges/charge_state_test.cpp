@@ -11,6 +11,7 @@
 #include "platform/xbase/workarea.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
+#include "support/store_builder.h"
 
 namespace kirav::charges {
 namespace {
@@ -148,6 +149,54 @@ TEST(ChargeState, StarTypeHeadsItsOwnBlock) {
     EXPECT_EQ(lines[block + 1], "    1");
     EXPECT_EQ(lines[block + 7], "  JASLICE  1");
   }
+}
+
+// A card's row is the first of its code and month wherever the code is: two cards with one
+// code both have that code's rows, a blank code finds rows with a blank VEZA, a card whose code
+// no row has misses every month, and rows of no card's code or of a month past 12 count nowhere.
+TEST(ChargeState, CodesSharedBlankOrWithoutRows) {
+  std::vector<AccountRow> ana = test::blankAccount(), dejan = test::blankAccount(), bojan = test::blankAccount();
+  ana[1].zaduzenje = 10000;
+  ana.push_back({.mesec = 13, .zaduzenje = 5000});
+  dejan[1].zaduzenje = 300;
+  bojan[1].zaduzenje = 700;
+  ChargeStore store({{.name = QStringLiteral("ANA"), .rows = ana},
+                     {.name = QStringLiteral("BOJAN"), .vrsta = "O", .rows = bojan},
+                     {.name = QStringLiteral("CECA"), .grupa = "02"},
+                     {.name = QStringLiteral("DEJAN"), .grupa = "03", .rows = dejan}});
+  const std::string blank(36, ' ');
+  test::replaceStored(store.folder(), "KARTON", "SIFRA", ChargeStore::code(1), ChargeStore::code(0));  // BOJAN: ANA's
+  test::replaceStored(store.folder(), "KARTON", "SIFRA", ChargeStore::code(2), blank);  // CECA's code blank
+  test::replaceStored(store.folder(), "FINANS", "VEZA", ChargeStore::code(3), blank);   // DEJAN's rows to it
+  test::TempDir dir;
+  common::ReportFile report(dir.file("r.txt"), 0);
+  std::vector<std::pair<std::string, int>> missing;
+  ChargeStateCounts counts;
+  ASSERT_EQ(chargeState(xbase::workspace(), report, [&](const std::string& ime, int m) { missing.push_back({ime, m}); },
+                        &counts),
+            Outcome::Done);
+  ASSERT_TRUE(report.end());
+
+  std::vector<std::pair<std::string, int>> dejanMissing;
+  for (int m = 0; m <= 12; ++m) dejanMissing.push_back({"DEJAN" + std::string(25, ' '), m});
+  EXPECT_EQ(missing, dejanMissing);
+  EXPECT_EQ(counts.rows, 13 * 3);
+  EXPECT_EQ(counts.charge, 20300);
+  EXPECT_EQ(counts.payment, 0);
+  QStringList lines = fromCp1250(test::readBytes(dir.file("r.txt"))).split(QStringLiteral("\r\n"));
+  lines.removeFirst();
+  ASSERT_EQ(lines.size(), 4 + 13 * 21 + 6);
+  const QString state = QStringLiteral("  STANJE ZA MESEC: 01");
+  const QStringList month1 = {"  ========", "  MESEC 01", "  ========",
+                              " ", "  JASLICE  2", state, "  ZADUŽENJE      : " + sum("103.00"),
+                              "  UPLATA         : " + sum("0.00"), " ",
+                              " ", "  OBDANIŠTE  1", state, "  ZADUŽENJE      : " + sum("100.00"),
+                              "  UPLATA         : " + sum("0.00"), " ",
+                              " ", "  JASLICE-OBDANIŠTE-ZABAVIŠTE 3", state,
+                              "  ZADUŽENJE      : " + sum("203.00"), "  UPLATA         : " + sum("0.00"), " "};
+  EXPECT_EQ(lines.mid(4 + 21, 21), month1);
+  EXPECT_EQ(lines.mid(4 + 13 * 21, 2), (QStringList{QString(66, '=') + " ", "  JASLICE-OBDANIŠTE-ZABAVIŠTE 39"}));
+  test::expectLeftClean(store);
 }
 
 // "Vidi" shows the report 90 characters wide.

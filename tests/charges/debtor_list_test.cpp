@@ -92,6 +92,62 @@ TEST(DebtorList, ExactFile) {
   for (const std::string& f : screen.files) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
 }
 
+// A child's balance sums every row of its code wherever the rows lie: two cards with one code
+// both owe it, a blank code owes what the rows with a blank VEZA hold, a card whose code no row
+// has owes nothing, and rows of no card's code count nowhere.
+TEST(DebtorList, CodesSharedBlankOrWithoutRows) {
+  ListsStore store({{.child = 1, .IME = "BOJAN", .VRSTA = "J", .GRUPA = "01"},
+                    {.child = 2, .IME = "CECA", .VRSTA = "J", .GRUPA = "01"},
+                    {.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"},
+                    {.child = 3, .IME = "DEJAN", .VRSTA = "J", .GRUPA = "01"}},
+                   {{1, 1, 10000, 0}, {2, 1, 500, 0}, {9, 1, 300, 0}, {1, 2, 0, 2500}, {3, 1, 100, 0},
+                    {2, 2, 200, 0}});
+  const std::string blank(36, ' ');
+  test::replaceStored(store.folder(), "KARTON", "SIFRA", test::childCode(2), blank);
+  test::replaceStored(store.folder(), "FINANS", "VEZA", test::childCode(2), blank);
+  test::replaceStored(store.folder(), "FINANS", "VEZA", test::childCode(3), test::childCode(4));
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::Close);
+  const auto before = test::temporaryFiles();
+  EXPECT_TRUE(LISTA_DUZNIKA());
+  QStringList want;
+  want << heading("J - JASLICE", "01", " - ") << R << debtor(1, "ANA", "75.00", " ") << R
+       << debtor(2, "BOJAN", "75.00", " ") << R << debtor(3, "CECA", "7.00", " ") << R
+       << total(3, "157.00") << R;
+  want << "UKUPNO ZA USTANOVU:" << R << total(3, "157.00") << R;
+  EXPECT_EQ(test::newReport(before), test::reportBytes(want, 8));
+}
+
+// The areas' filters hold: a card they hide is not listed (nor stepped over), a row they hide
+// is not summed.
+TEST(DebtorList, FiltersHideCardsAndRows) {
+  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"},
+                    {.child = 2, .IME = "BOJAN", .VRSTA = "J", .GRUPA = "01"},
+                    {.child = 3, .IME = "CECA", .VRSTA = "O", .GRUPA = "01"}},
+                   {{1, 1, 1000, 0}, {1, 2, 500, 0}, {2, 1, 700, 0}, {3, 1, 900, 0}});
+  xbase::Workspace& ws = xbase::workspace();
+  xbase::OpenedArea f(ws.use("FINANS", xbase::OpenMode::Shared), ws);
+  xbase::OpenedArea k(ws.use("KARTON", xbase::OpenMode::Shared), ws);
+  ASSERT_TRUE(f->openIndex("F_VEZA") && k->openIndex("K_GRUPA"));
+  f->setFilter([](const xbase::WorkArea& a) { return a.getNumber("MESEC") != 2; });
+  k->setFilter([](const xbase::WorkArea& a) { return a.getText("IME").rfind("BOJAN", 0) != 0; });
+  test::TempDir dir;
+  int steps = 0;
+  {
+    common::ReportFile report(dir.file("r.txt"), 8);
+    const DebtorCount all = writeDebtorList(*k, *f, report, [&] { ++steps; });
+    EXPECT_EQ(all.count, 2);
+    EXPECT_EQ(all.total, 1900);
+    ASSERT_TRUE(report.end());
+  }
+  EXPECT_EQ(steps, 2);
+  QStringList want;
+  want << heading("J - JASLICE", "01", " - ") << R << debtor(1, "ANA", "10.00", " ") << R << total(1, "10.00") << R;
+  want << heading("O - OBDANIŠTE", "01", " - ") << R << debtor(1, "CECA", "9.00", " ") << R << total(1, "9.00") << R;
+  want << "UKUPNO ZA USTANOVU:" << R << total(2, "19.00") << R;
+  EXPECT_EQ(test::readBytes(dir.file("r.txt")), test::reportBytes(want, 8));
+}
+
 TEST(DebtorList, EmptyRegisterGivesTheInstitutionBlockOnly) {
   ListsStore store({}, {{1, 1, 100, 0}});
   ScriptedScreen screen;

@@ -138,6 +138,16 @@ std::vector<std::string> temporaryTablesIn(const std::string& folder) {
   return out;
 }
 
+void replaceStored(const std::string& folder, const std::string& table, const std::string& field,
+                   const std::string& from, const std::string& to) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  xbase::WorkArea* a = ws.use(table, xbase::OpenMode::Exclusive);
+  if (!a) throw Error(table, "open", 0, "held elsewhere");
+  for (a->goTop(); !a->eof(); a->skip())
+    if (a->getText(field) == from) a->putText(field, to);
+}
+
 std::string childCode(int n) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", n);

@@ -50,6 +50,11 @@ uint32_t storedCount(const std::string& folder, const std::string& table);
 std::vector<std::string> rowsOf(const std::string& folder, const std::string& table,
                                 const std::vector<std::string>& fields);
 
+// Puts `to` into the field of every record of a table of folder whose field holds `from` (full
+// width), through a workspace of its own (exclusive); the index files are left as they were.
+void replaceStored(const std::string& folder, const std::string& table, const std::string& field,
+                   const std::string& from, const std::string& to);
+
 // The names of the folder's files that begin with "TMP_" (the program's temporary tables and
 // indexes), sorted: a test that sees none knows that nothing temporary was left behind.
 std::vector<std::string> temporaryTablesIn(const std::string& folder);
