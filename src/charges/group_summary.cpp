@@ -57,7 +57,10 @@ void ZAD_KRAJ(common::ReportFile& report, const QString& caption, const MonthSum
 }  // namespace
 
 ChildRows firstRowsByChild(WorkArea& finans) {
-  ChildRows children;
+  // Most children have a row for each month.
+  const size_t expected = finans.lastRec() / kMonths + 1;
+  ChildRows children{common::CodeTable(expected), {}};
+  children.months.reserve(expected);
   const int veza = finans.fieldNumber("VEZA"), mesec = finans.fieldNumber("MESEC"),
             zaduzenje = finans.fieldNumber("ZADUZENJE"), uplata = finans.fieldNumber("UPLATA");
   struct Row {
@@ -85,7 +88,8 @@ ChildRows firstRowsByChild(WorkArea& finans) {
   for (finans.goTop(); !finans.eof(); finans.skip()) {
     const int64_t m = finans.getNumber(mesec);
     if (m < 0 || m >= kMonths) continue;
-    run.push(finans, veza, {m, {finans.getNumber(zaduzenje), finans.getNumber(uplata)}}, fetch, done);
+    run.push(finans, veza, {m, {finans.getNumber(zaduzenje), finans.getNumber(uplata)}}, fetch,
+             done);
   }
   run.finish(done);
   return children;

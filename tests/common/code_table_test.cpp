@@ -25,10 +25,10 @@ TEST(CodeTable, EveryByteAndTheLengthCount) {
   };
   // Pairwise different: blank and empty codes, a trailing blank, a NUL, a change past the first
   // eight bytes or in the last one, bytes of 0x80 and above.
-  const std::string codes[] = {"",          " ",         "  ",        "A",
-                               "A ",        std::string(1, '\0'),     code,
-                               at(0, 'b'),  at(7, 'b'),  at(8, 'b'),  at(35, 'b'),
-                               at(35, '\x80'), at(20, '\xe8'), at(20, '\x9a'), code + "a"};
+  const std::string codes[] = {"",           " ",           "  ",          "A",
+                               "A ",         {'\0'},        code,          at(0, 'b'),
+                               at(7, 'b'),   at(8, 'b'),    at(35, 'b'),   at(35, '\x80'),
+                               at(20, '\xe8'), at(20, '\x9a'), code + "a"};
   CodeTable table;
   for (uint32_t n = 0; n < std::size(codes); ++n) {
     const CodeTable::Added a = table.insert(codes[n]);
@@ -51,7 +51,8 @@ TEST(CodeTable, GrowsPastItsHint) {
     std::snprintf(buf, sizeof buf, "%036d", i);
     return std::string(buf);
   };
-  for (int i = 0; i < 50000; ++i) ASSERT_EQ(table.insert(code(i)).number, static_cast<uint32_t>(i));
+  for (int i = 0; i < 50000; ++i)
+    ASSERT_EQ(table.insert(code(i)).number, static_cast<uint32_t>(i));
   for (int i = 0; i < 50000; ++i) ASSERT_EQ(table.find(code(i)), static_cast<uint32_t>(i));
   for (int i = 50000; i < 50100; ++i) EXPECT_EQ(table.find(code(i)), CodeTable::kNone);
 }
@@ -75,7 +76,9 @@ TEST(CodeRun, HandsBackInOrderAsGetTextReads) {
   CodeTable table;
   CodeRun<uint32_t> run(table);
   std::vector<std::pair<std::string, uint32_t>> seen;
-  const auto fetch = [&](uint32_t n, uint32_t) { EXPECT_TRUE(n == CodeTable::kNone || n < table.size()); };
+  const auto fetch = [&](uint32_t n, uint32_t) {
+    EXPECT_TRUE(n == CodeTable::kNone || n < table.size());
+  };
   const auto done = [&](std::string_view code, uint64_t h, uint32_t recno) {
     EXPECT_EQ(h, CodeTable::hash(code));
     table.insert(code, h);
