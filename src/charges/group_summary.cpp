@@ -60,7 +60,6 @@ ChildRows firstRowsByChild(WorkArea& finans) {
   // Most children have a row for each month.
   const size_t expected = finans.lastRec() / kMonths + 1;
   ChildRows children{common::CodeTable(expected), {}};
-  children.months.reserve(expected);
   const int veza = finans.fieldNumber("VEZA"), mesec = finans.fieldNumber("MESEC"),
             zaduzenje = finans.fieldNumber("ZADUZENJE"), uplata = finans.fieldNumber("UPLATA");
   struct Row {
@@ -101,18 +100,22 @@ GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
   const int vrstaField = karton.fieldNumber("VRSTA"), grupaField = karton.fieldNumber("GRUPA"),
             sifraField = karton.fieldNumber("SIFRA");
   xbase::IndexReadRun run;  // the steps in group order
-  std::string code;
+  // Rows whose child has no card are never looked up, so they count nowhere.
+  common::CodeRun<size_t> lookups(rows.codes);
+  const auto noFetch = [](uint32_t, size_t) {};
+  const auto done = [&](std::string_view code, uint64_t h, size_t card) {
+    const uint32_t child = rows.codes.find(code, h);
+    if (child != common::CodeTable::kNone) out.cards[card].rows = &rows.months[child];
+  };
   for (karton.goTop(); !karton.eof(); karton.skip()) {
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
     std::string vrsta = karton.getText(vrstaField), grupa = karton.getText(grupaField);
     if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
       out.groups.push_back({std::move(vrsta), std::move(grupa)});
-    // Rows whose child has no card are never looked up, so they count nowhere.
-    common::fieldText(karton, sifraField, code);
-    const uint32_t child = rows.codes.find(code);
-    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1),
-                         child == common::CodeTable::kNone ? nullptr : &rows.months[child]});
+    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), nullptr});
+    lookups.push(karton, sifraField, out.cards.size() - 1, noFetch, done);
   }
+  lookups.finish(done);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ struct ChildMonths {
   std::array<bool, kMonths> seen{};
   std::array<MonthSums, kMonths> sums{};
 };
-// By child code (VEZA as stored): a code's number in `codes` is its place in `months`.
+// By child code (VEZA as stored): a code's number in `codes` is its place in `months`, whose
+// small blocks come from the heap's free room that earlier work left, not from fresh memory.
 struct ChildRows {
   common::CodeTable codes;
-  std::vector<ChildMonths> months;
+  std::deque<ChildMonths> months;
 };
 
 // One pass over every row of `finans` in record order, keeping each child's lowest-numbered
