@@ -3,10 +3,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "admin/held_tables.h"
+#include "common/code_table.h"
 #include "platform/maker/boxes.h"
 #include "platform/screen/guard.h"
 #include "platform/xbase/tableops.h"
@@ -14,6 +14,8 @@
 namespace kirav::admin {
 namespace {
 
+using common::CodeRun;
+using common::CodeTable;
 using data::StoreTable;
 using xbase::WorkArea;
 
@@ -26,26 +28,38 @@ void eachRecord(WorkArea& area, F each) {
   for (area.goTop(); !area.eof(); area.skip()) each();
 }
 
-std::unordered_set<std::string> codesOf(WorkArea& area, const char* field) {
-  std::unordered_set<std::string> codes;
-  codes.reserve(area.lastRec());
-  const int f = area.fieldIndex(field);
-  eachRecord(area, [&] { codes.insert(area.getText(f)); });
+CodeTable codesOf(WorkArea& area, const char* field) {
+  CodeTable codes(area.lastRec());
+  const int f = area.fieldNumber(field);
+  std::string code;
+  eachRecord(area, [&] {
+    common::fieldText(area, f, code);
+    codes.insert(code);
+  });
   return codes;
 }
+
+const auto kNoFetch = [](uint32_t, const auto&) {};
 
 }  // namespace
 
 uint32_t removeOrphanRows(WorkArea& karton, WorkArea& finans) {
-  const std::unordered_set<std::string> cards = codesOf(karton, "SIFRA");
-  const int veza = finans.fieldIndex("VEZA"), opis = finans.fieldIndex("OPIS");
-  uint32_t marked = 0;
-  eachRecord(finans, [&] {
-    if (cards.count(finans.getText(veza))) return;
+  const CodeTable cards = codesOf(karton, "SIFRA");
+  const int veza = finans.fieldNumber("VEZA"), opis = finans.fieldNumber("OPIS");
+  // The rows whose code has no card, found a few rows behind the walk, then marked.
+  std::vector<uint32_t> orphans;
+  CodeRun<uint32_t> run(cards);
+  const auto done = [&](std::string_view code, uint64_t h, uint32_t recno) {
+    if (cards.find(code, h) == CodeTable::kNone) orphans.push_back(recno);
+  };
+  eachRecord(finans, [&] { run.push(finans, veza, finans.recNo(), kNoFetch, done); });
+  run.finish(done);
+  for (const uint32_t recno : orphans) {
+    finans.goTo(recno);
     finans.putText(opis, "************");
     finans.deleteRecord();
-    ++marked;
-  });
+  }
+  const auto marked = static_cast<uint32_t>(orphans.size());
   finans.commit();
   dropIndexFiles(StoreTable::FINANS, finans);
   xbase::pack(finans);
@@ -54,27 +68,36 @@ uint32_t removeOrphanRows(WorkArea& karton, WorkArea& finans) {
 }
 
 uint32_t addMissingMonths(WorkArea& karton, WorkArea& finans) {
-  // The months each code has a row for, one bit per month.
-  std::unordered_map<std::string, uint16_t> months;
-  months.reserve(karton.lastRec());
-  const int veza = finans.fieldIndex("VEZA"), mesec = finans.fieldIndex("MESEC");
+  // The months each code has a row for, one bit per month, by the code's number.
+  CodeTable codes(karton.lastRec());
+  std::vector<uint16_t> months;
+  const int veza = finans.fieldNumber("VEZA"), mesec = finans.fieldNumber("MESEC");
+  CodeRun<int64_t> run(codes);
+  const auto done = [&](std::string_view code, uint64_t h, int64_t m) {
+    const uint32_t n = codes.insert(code, h).number;
+    if (n == months.size()) months.push_back(0);
+    months[n] |= static_cast<uint16_t>(1u << m);
+  };
   eachRecord(finans, [&] {
     const int64_t m = finans.getNumber(mesec);
-    if (m >= 0 && m < kMonths) months[finans.getText(veza)] |= static_cast<uint16_t>(1u << m);
+    if (m >= 0 && m < kMonths) run.push(finans, veza, m, kNoFetch, done);
   });
+  run.finish(done);
   dropIndexFiles(StoreTable::FINANS, finans);
-  const int sifra = karton.fieldIndex("SIFRA");
+  const int sifra = karton.fieldNumber("SIFRA");
   uint32_t appended = 0;
+  std::string code;
   eachRecord(karton, [&] {
-    const std::string code = karton.getText(sifra);
-    uint16_t& have = months[code];
+    common::fieldText(karton, sifra, code);
+    const uint32_t n = codes.insert(code).number;
+    if (n == months.size()) months.push_back(0);
     for (int m = 0; m < kMonths; ++m) {
-      if (have & (1u << m)) continue;
+      if (months[n] & (1u << m)) continue;
       appendRow(finans);
       finans.putNumber(mesec, m);
       finans.putText(veza, code);
       finans.putNumber("PROCENAT", 0);
-      have |= static_cast<uint16_t>(1u << m);
+      months[n] |= static_cast<uint16_t>(1u << m);
       ++appended;
     }
   });
@@ -84,12 +107,13 @@ uint32_t addMissingMonths(WorkArea& karton, WorkArea& finans) {
 }
 
 uint32_t addMissingNotes(WorkArea& karton, WorkArea& dosije) {
-  std::unordered_set<std::string> noted = codesOf(dosije, "SIFRA");
-  const int sifra = karton.fieldIndex("SIFRA"), dSifra = dosije.fieldIndex("SIFRA");
+  CodeTable noted = codesOf(dosije, "SIFRA");
+  const int sifra = karton.fieldNumber("SIFRA"), dSifra = dosije.fieldNumber("SIFRA");
   uint32_t appended = 0;
+  std::string code;
   eachRecord(karton, [&] {
-    std::string code = karton.getText(sifra);
-    if (!noted.insert(code).second) return;
+    common::fieldText(karton, sifra, code);
+    if (!noted.insert(code).added) return;
     appendRow(dosije);
     dosije.putText(dSifra, code);
     ++appended;

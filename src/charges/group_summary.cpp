@@ -57,37 +57,65 @@ void ZAD_KRAJ(common::ReportFile& report, const QString& caption, const MonthSum
 }  // namespace
 
 ChildRows firstRowsByChild(WorkArea& finans) {
-  ChildRows children;
-  const int veza = finans.fieldIndex("VEZA"), mesec = finans.fieldIndex("MESEC"),
-            zaduzenje = finans.fieldIndex("ZADUZENJE"), uplata = finans.fieldIndex("UPLATA");
+  // Most children have a row for each month.
+  const size_t expected = finans.lastRec() / kMonths + 1;
+  ChildRows children{common::CodeTable(expected), {}};
+  const int veza = finans.fieldNumber("VEZA"), mesec = finans.fieldNumber("MESEC"),
+            zaduzenje = finans.fieldNumber("ZADUZENJE"), uplata = finans.fieldNumber("UPLATA");
+  struct Row {
+    int64_t month;
+    MonthSums sums;
+  };
+  // Rows lie month after month, so row after row belongs to another child: the run fetches each
+  // child's place ahead.
+  common::CodeRun<Row> run(children.codes);
+  const auto fetch = [&](uint32_t n, const Row& r) {
+    if (n == common::CodeTable::kNone) return;
+    __builtin_prefetch(&children.months[n].seen);
+    __builtin_prefetch(&children.months[n].sums[static_cast<size_t>(r.month)]);
+  };
+  const auto done = [&](std::string_view code, uint64_t h, const Row& r) {
+    const uint32_t n = children.codes.insert(code, h).number;
+    if (n == children.months.size()) children.months.emplace_back();
+    ChildMonths& c = children.months[n];
+    const auto m = static_cast<size_t>(r.month);
+    if (c.seen[m]) return;
+    c.seen[m] = true;
+    c.sums[m] = r.sums;
+  };
   finans.setOrder(0);
   for (finans.goTop(); !finans.eof(); finans.skip()) {
     const int64_t m = finans.getNumber(mesec);
     if (m < 0 || m >= kMonths) continue;
-    ChildMonths& c = children[finans.getText(veza)];
-    if (c.seen[m]) continue;
-    c.seen[m] = true;
-    c.sums[m] = {finans.getNumber(zaduzenje), finans.getNumber(uplata)};
+    run.push(finans, veza, {m, {finans.getNumber(zaduzenje), finans.getNumber(uplata)}}, fetch,
+             done);
   }
+  run.finish(done);
   return children;
 }
 
 GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
   GroupCards out;
   out.total = karton.lastRec();
-  const int vrstaField = karton.fieldIndex("VRSTA"), grupaField = karton.fieldIndex("GRUPA"),
-            sifraField = karton.fieldIndex("SIFRA");
+  const int vrstaField = karton.fieldNumber("VRSTA"), grupaField = karton.fieldNumber("GRUPA"),
+            sifraField = karton.fieldNumber("SIFRA");
   xbase::IndexReadRun run;  // the steps in group order
+  // Rows whose child has no card are never looked up, so they count nowhere.
+  common::CodeRun<size_t> lookups(rows.codes);
+  const auto noFetch = [](uint32_t, size_t) {};
+  const auto done = [&](std::string_view code, uint64_t h, size_t card) {
+    const uint32_t child = rows.codes.find(code, h);
+    if (child != common::CodeTable::kNone) out.cards[card].rows = &rows.months[child];
+  };
   for (karton.goTop(); !karton.eof(); karton.skip()) {
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
     std::string vrsta = karton.getText(vrstaField), grupa = karton.getText(grupaField);
     if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
       out.groups.push_back({std::move(vrsta), std::move(grupa)});
-    // Rows whose child has no card are never looked up, so they count nowhere.
-    const auto child = rows.find(karton.getText(sifraField));
-    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1),
-                         child == rows.end() ? nullptr : &child->second});
+    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), nullptr});
+    lookups.push(karton, sifraField, out.cards.size() - 1, noFetch, done);
   }
+  lookups.finish(done);
   return out;
 }
 

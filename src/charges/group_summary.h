@@ -6,12 +6,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "charges/list_lines.h"
 #include "charges/month_summary.h"
+#include "common/code_table.h"
 #include "common/report_file.h"
 #include "platform/xbase/workarea.h"
 
@@ -24,8 +25,12 @@ struct ChildMonths {
   std::array<bool, kMonths> seen{};
   std::array<MonthSums, kMonths> sums{};
 };
-// By child code (VEZA as stored).
-using ChildRows = std::unordered_map<std::string, ChildMonths>;
+// By child code (VEZA as stored): a code's number in `codes` is its place in `months`, whose
+// small blocks come from the heap's free room that earlier work left, not from fresh memory.
+struct ChildRows {
+  common::CodeTable codes;
+  std::deque<ChildMonths> months;
+};
 
 // One pass over every row of `finans` in record order, keeping each child's lowest-numbered
 // row of each month 0 to 12.

@@ -1,0 +1,100 @@
+#include "common/code_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kirav::common {
+
+namespace {
+
+constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+uint64_t mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  x ^= x >> 33;
+  return x;
+}
+
+}  // namespace
+
+void fieldText(const xbase::WorkArea& area, int field, std::string& out) {
+  out.assign(area.textView(field));
+  if (area.field(field).type == 'C') std::replace(out.begin(), out.end(), '\0', ' ');
+}
+
+CodeTable::CodeTable(size_t expected) {
+  size_t n = 16;
+  while (n * 3 / 4 < expected) n *= 2;
+  slots_.assign(n, Slot{0, kNone});
+  shift_ = 64 - __builtin_ctzll(n);
+  ends_.reserve(expected + 1);
+  ends_.push_back(0);
+  expected_ = expected;
+}
+
+uint64_t CodeTable::hash(std::string_view code) {
+  // Eight bytes at a time; every byte and the length count.
+  uint64_t h = code.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= code.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, code.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  if (i < code.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, code.data() + i, code.size() - i);
+    h = (h ^ w) * kMul;
+  }
+  return mix(h);
+}
+
+uint32_t CodeTable::find(std::string_view code, uint64_t h) const {
+  const size_t mask = slots_.size() - 1;
+  const uint32_t tag = tagOf(h);
+  for (size_t i = first(h);; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.number == kNone) return kNone;
+    if (s.tag == tag && this->code(s.number) == code) return s.number;
+  }
+}
+
+uint32_t CodeTable::prefetchCode(uint64_t h) const {
+  const uint32_t number = slots_[first(h)].number;
+  if (number != kNone) __builtin_prefetch(bytes_.data() + ends_[number]);
+  return number;
+}
+
+CodeTable::Added CodeTable::insert(std::string_view code, uint64_t h) {
+  const uint32_t found = find(code, h);
+  if (found != kNone) return {found, false};
+  if ((size() + 1) * 4 > slots_.size() * 3) grow();
+  const size_t mask = slots_.size() - 1;
+  size_t i = first(h);
+  while (slots_[i].number != kNone) i = (i + 1) & mask;
+  const auto number = static_cast<uint32_t>(size());
+  slots_[i] = {tagOf(h), number};
+  if (number == 0) bytes_.reserve(expected_ * code.size());  // codes of a field share a width
+  bytes_.append(code);
+  ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+  return {number, true};
+}
+
+void CodeTable::grow() {
+  std::vector<Slot> old(slots_.size() * 2, Slot{0, kNone});
+  old.swap(slots_);
+  --shift_;
+  const size_t mask = slots_.size() - 1;
+  for (uint32_t n = 0; n < size(); ++n) {
+    const uint64_t h = hash(code(n));
+    size_t i = first(h);
+    while (slots_[i].number != kNone) i = (i + 1) & mask;
+    slots_[i] = {tagOf(h), n};
+  }
+}
+
+}  // namespace kirav::common
