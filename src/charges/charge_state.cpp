@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "charges/child_codes.h"
+#include "common/code_table.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
 #include "data/store_tables.h"
@@ -64,7 +64,7 @@ struct Cards {
   std::vector<uint32_t> code;  // per card: its number in `codes`
   std::string names;           // per card: IME as stored, nameWidth bytes
   size_t nameWidth = 0;
-  ChildCodes codes;
+  common::CodeTable codes;
 
   std::string_view name(size_t card) const {
     return std::string_view(names).substr(card * nameWidth, nameWidth);
@@ -73,7 +73,7 @@ struct Cards {
   // KARTON held alone with K_GRUPA controlling: the order is taken from the index, the cards
   // read in record order.
   explicit Cards(WorkArea& karton)
-      : codes(karton.field(karton.fieldNumber("SIFRA")).width, karton.lastRec()) {
+      : codes(karton.lastRec()) {
     std::vector<uint32_t> position(size_t{karton.lastRec()} + 1, UINT32_MAX);
     uint32_t count = 0;
     karton.index(karton.order()).walk({}, [&](std::string_view, uint32_t recno) {
@@ -88,12 +88,15 @@ struct Cards {
     names.resize(count * nameWidth);
     const int order = karton.order();
     karton.setOrder(0);
+    std::string sifra;  // the code as read, NUL bytes as blanks
+    uint32_t near = common::CodeTable::kNone;
     for (karton.goTop(); !karton.eof(); karton.skip()) {
       const uint32_t at = position[karton.recNo()];
       if (at == UINT32_MAX) continue;
       vrsta[at] = karton.textView(VRSTA_).front();
       // Numbered in record order, the order the accounts' rows were made in.
-      code[at] = codes.add(karton.textView(SIFRA_));
+      common::fieldText(karton, SIFRA_, sifra);
+      code[at] = codes.insertNear(sifra, near).number;
       karton.textView(IME_).copy(names.data() + at * nameWidth, nameWidth);
     }
     karton.setOrder(order);
@@ -125,7 +128,7 @@ Outcome chargeState(xbase::Workspace& ws, common::ReportFile& report, const Miss
   for (size_t b = 0, i = 0; b < blockCount; ++b)
     for (; i < cards.blocks[b].end; ++i) blockOfCard[i] = static_cast<uint32_t>(b);
   // Per code: its first card's block and the further cards with that code (rarely any).
-  constexpr uint32_t kNone = ChildCodes::kNone;
+  constexpr uint32_t kNone = common::CodeTable::kNone;
   struct Code {
     uint32_t block = kNone, more = kNone;
     uint16_t months = 0;  // bit m: the month's row is met
@@ -149,6 +152,7 @@ Outcome chargeState(xbase::Workspace& ws, common::ReportFile& report, const Miss
     const int ZADUZENJE_ = f.fieldNumber("ZADUZENJE"), UPLATA_ = f.fieldNumber("UPLATA");
     const size_t codeWidth = f.field(f.fieldNumber("VEZA")).width;
     std::string key(childMonth.keyLength(), ' ');
+    uint32_t near = kNone;
     for (f.goTop(); !f.eof(); f.skip()) {
       childMonth.build(f.recordBytes().data(), key.data());
       // The month as a seek for months 0 to 12 would meet it: "00" to "12" after the code.
@@ -156,7 +160,7 @@ Outcome chargeState(xbase::Workspace& ws, common::ReportFile& report, const Miss
       if (d1 < '0' || d1 > '1' || d2 < '0' || d2 > '9') continue;
       const int month = (d1 - '0') * 10 + (d2 - '0');
       if (month >= kMonths) continue;
-      const uint32_t n = cards.codes.find(std::string_view(key).substr(0, codeWidth));
+      const uint32_t n = cards.codes.findNear(std::string_view(key).substr(0, codeWidth), near);
       if (n == kNone || (codes[n].months >> month & 1)) continue;
       codes[n].months |= static_cast<uint16_t>(1u << month);
       const int64_t z = f.getNumber(ZADUZENJE_), u = f.getNumber(UPLATA_);

@@ -1,8 +1,8 @@
 #include "charges/debtor_list.h"
 
 #include "charges/charge_areas.h"
-#include "charges/child_codes.h"
 #include "charges/list_lines.h"
+#include "common/code_table.h"
 #include "common/report_offer.h"
 #include "common/service_type.h"
 #include "data/store_tables.h"
@@ -34,18 +34,21 @@ void closeGroup(common::ReportFile& report, const DebtorCount& c) {
 // over FINANS in record order, rows the filter hides left out, FINANS's order set back after.
 // A child's rows are summed in record order, the order F_VEZA keeps equal keys in.
 struct Balances {
-  ChildCodes codes;
+  common::CodeTable codes;
   std::vector<Cents> balance;
 
   explicit Balances(WorkArea& finans)
       // Room for a child per thirteen rows (months 0 to 12); more is made when needed.
-      : codes(finans.field(finans.fieldNumber("VEZA")).width, finans.lastRec() / 13 + 1) {
+      : codes(finans.lastRec() / 13 + 1) {
     const int VEZA_ = finans.fieldNumber("VEZA"), ZADUZENJE_ = finans.fieldNumber("ZADUZENJE"),
               UPLATA_ = finans.fieldNumber("UPLATA");
     const int order = finans.order();
     finans.setOrder(0);
+    std::string veza;  // the code as read, NUL bytes as blanks
+    uint32_t near = common::CodeTable::kNone;
     for (finans.goTop(); !finans.eof(); finans.skip()) {
-      const uint32_t n = codes.add(finans.textView(VEZA_));
+      common::fieldText(finans, VEZA_, veza);
+      const uint32_t n = codes.insertNear(veza, near).number;
       if (n == balance.size()) balance.push_back(0);
       balance[n] += finans.getNumber(ZADUZENJE_) - finans.getNumber(UPLATA_);
     }
@@ -85,13 +88,16 @@ struct Cards {
     std::vector<uint32_t> cardOf(size_t{last} + 1, UINT32_MAX);
     const int controlling = karton.order();
     karton.setOrder(0);
+    std::string sifra;
+    uint32_t near = common::CodeTable::kNone;
     for (karton.goTop(); !karton.eof(); karton.skip()) {
       if (karton.recNo() > last) break;  // added by another workstation meanwhile
       cardOf[karton.recNo()] = static_cast<uint32_t>(cards.size());
       // A child without rows owes nothing.
-      const uint32_t n = balances.codes.find(karton.textView(SIFRA_));
+      common::fieldText(karton, SIFRA_, sifra);
+      const uint32_t n = balances.codes.findNear(sifra, near);
       cards.push_back({karton.recNo(), !karton.getDate(DAT_ISPIS_).empty(),
-                       n == ChildCodes::kNone ? 0 : balances.balance[n]});
+                       n == common::CodeTable::kNone ? 0 : balances.balance[n]});
       groups.append(karton.textView(VRSTA_)).append(karton.textView(GRUPA_));
       names.append(karton.textView(IME_));
     }

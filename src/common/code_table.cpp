@@ -63,6 +63,22 @@ uint32_t CodeTable::find(std::string_view code, uint64_t h) const {
   }
 }
 
+uint32_t CodeTable::findNear(std::string_view code, uint32_t& near) const {
+  if (near < size() && this->code(near) == code) return near;
+  const uint32_t next = near + 1;  // kNone + 1 wraps to the first code
+  if (next < size() && this->code(next) == code) return near = next;
+  const uint32_t found = find(code);
+  if (found != kNone) near = found;
+  return found;
+}
+
+CodeTable::Added CodeTable::insertNear(std::string_view code, uint32_t& near) {
+  if (const uint32_t found = findNear(code, near); found != kNone) return {found, false};
+  const Added added = insert(code);
+  near = added.number;
+  return added;
+}
+
 uint32_t CodeTable::prefetchCode(uint64_t h) const {
   const uint32_t number = slots_[first(h)].number;
   if (number != kNone) __builtin_prefetch(bytes_.data() + ends_[number]);

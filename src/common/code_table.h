@@ -45,6 +45,12 @@ class CodeTable {
   Added insert(std::string_view code) { return insert(code, hash(code)); }
   Added insert(std::string_view code, uint64_t h);
 
+  // find and insert for a pass whose codes mostly come in the order they were numbered: the
+  // code numbered `near` and the one after it are tried before the hash, so such a pass reads
+  // the table in order. near becomes the number found (kNone: start from the first code).
+  uint32_t findNear(std::string_view code, uint32_t& near) const;
+  Added insertNear(std::string_view code, uint32_t& near);
+
   // Hints for a lookup to come: fetch the hash's first slot; fetch the code a slot of that hash
   // names (kNone when the first slot is empty), which is most likely the code itself.
   void prefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[first(h)]); }

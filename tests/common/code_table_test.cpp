@@ -16,6 +16,13 @@ namespace {
 using common::CodeRun;
 using common::CodeTable;
 
+// Code i: 36 digits.
+std::string code(int i) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%036d", i);
+  return buf;
+}
+
 TEST(CodeTable, EveryByteAndTheLengthCount) {
   const std::string code(36, 'a');
   auto at = [&](size_t i, char c) {
@@ -46,15 +53,29 @@ TEST(CodeTable, EveryByteAndTheLengthCount) {
 
 TEST(CodeTable, GrowsPastItsHint) {
   CodeTable table(10);
-  char buf[40];
-  auto code = [&](int i) {
-    std::snprintf(buf, sizeof buf, "%036d", i);
-    return std::string(buf);
-  };
   for (int i = 0; i < 50000; ++i)
     ASSERT_EQ(table.insert(code(i)).number, static_cast<uint32_t>(i));
   for (int i = 0; i < 50000; ++i) ASSERT_EQ(table.find(code(i)), static_cast<uint32_t>(i));
   for (int i = 50000; i < 50100; ++i) EXPECT_EQ(table.find(code(i)), CodeTable::kNone);
+}
+
+// The near lookups find every code whatever order they come in (the guess of the next number
+// right or wrong), and add past the hint.
+TEST(CodeTable, NearLookupsInAnyOrder) {
+  CodeTable table(2);
+  uint32_t near = CodeTable::kNone;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(table.insertNear(code(i), near).number, static_cast<uint32_t>(i));
+  EXPECT_FALSE(table.insertNear(code(500), near).added);
+  EXPECT_EQ(near, 500u);
+  for (int pass = 0; pass < 2; ++pass) {
+    near = CodeTable::kNone;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(table.findNear(code(i), near), static_cast<uint32_t>(i));
+    for (int i = 999; i >= 0; --i) ASSERT_EQ(table.findNear(code(i), near), static_cast<uint32_t>(i));
+    for (int i = 7; i < 1000; i += 37) ASSERT_EQ(table.findNear(code(i), near), static_cast<uint32_t>(i));
+  }
+  EXPECT_EQ(table.findNear(code(1000), near), CodeTable::kNone);
+  EXPECT_EQ(table.findNear(code(1) + " ", near), CodeTable::kNone);
+  EXPECT_EQ(table.size(), 1000u);
 }
 
 TEST(CodeRun, HandsBackInOrderAsGetTextReads) {
