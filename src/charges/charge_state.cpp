@@ -88,16 +88,18 @@ struct Cards {
     names.resize(count * nameWidth);
     const int order = karton.order();
     karton.setOrder(0);
-    std::string sifra;  // the code as read, NUL bytes as blanks
+    std::string sifra, text;  // fields as getText reads them (a NUL byte as a blank)
     uint32_t near = common::CodeTable::kNone;
     for (karton.goTop(); !karton.eof(); karton.skip()) {
       const uint32_t at = position[karton.recNo()];
       if (at == UINT32_MAX) continue;
-      vrsta[at] = karton.textView(VRSTA_).front();
+      common::fieldText(karton, VRSTA_, text);
+      vrsta[at] = text.front();
       // Numbered in record order, the order the accounts' rows were made in.
       common::fieldText(karton, SIFRA_, sifra);
       code[at] = codes.insertNear(sifra, near).number;
-      karton.textView(IME_).copy(names.data() + at * nameWidth, nameWidth);
+      common::fieldText(karton, IME_, text);
+      text.copy(names.data() + at * nameWidth, nameWidth);
     }
     karton.setOrder(order);
     for (size_t i = 0; i < count; ++i)

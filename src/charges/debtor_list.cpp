@@ -98,8 +98,9 @@ struct Cards {
       const uint32_t n = balances.codes.findNear(sifra, near);
       cards.push_back({karton.recNo(), !karton.getDate(DAT_ISPIS_).empty(),
                        n == common::CodeTable::kNone ? 0 : balances.balance[n]});
-      groups.append(karton.textView(VRSTA_)).append(karton.textView(GRUPA_));
-      names.append(karton.textView(IME_));
+      common::appendFieldText(karton, VRSTA_, groups);
+      common::appendFieldText(karton, GRUPA_, groups);
+      common::appendFieldText(karton, IME_, names);
     }
     karton.setOrder(controlling);
     order.reserve(cards.size());

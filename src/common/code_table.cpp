@@ -21,8 +21,14 @@ uint64_t mix(uint64_t x) {
 }  // namespace
 
 void fieldText(const xbase::WorkArea& area, int field, std::string& out) {
-  out.assign(area.textView(field));
-  if (area.field(field).type == 'C') std::replace(out.begin(), out.end(), '\0', ' ');
+  out.clear();
+  appendFieldText(area, field, out);
+}
+
+void appendFieldText(const xbase::WorkArea& area, int field, std::string& out) {
+  const size_t from = out.size();
+  out.append(area.textView(field));
+  if (area.field(field).type == 'C') std::replace(out.begin() + static_cast<long>(from), out.end(), '\0', ' ');
 }
 
 CodeTable::CodeTable(size_t expected) {

@@ -20,6 +20,8 @@ namespace kirav::common {
 // The field's bytes as WorkArea::getText reads them, into `out`, whose buffer serves row after
 // row.
 void fieldText(const xbase::WorkArea& area, int field, std::string& out);
+// The same, appended to `out`.
+void appendFieldText(const xbase::WorkArea& area, int field, std::string& out);
 
 class CodeTable {
  public:

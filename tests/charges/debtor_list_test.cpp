@@ -118,6 +118,27 @@ TEST(DebtorList, CodesSharedBlankOrWithoutRows) {
   EXPECT_EQ(test::newReport(before), test::reportBytes(want, 8));
 }
 
+// A NUL byte in a code or a name reads as a blank, as the seeks and getText compared and
+// showed them.
+TEST(DebtorList, NulBytesReadAsBlanks) {
+  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "J", .GRUPA = "01"}}, {{1, 1, 10000, 0}});
+  const std::string code = test::childCode(1).substr(0, 35);
+  test::replaceStored(store.folder(), "KARTON", "SIFRA", test::childCode(1), code + std::string(1, '\0'));
+  test::replaceStored(store.folder(), "FINANS", "VEZA", test::childCode(1), code + " ");
+  std::string name = "ANA";
+  name.resize(30, ' ');
+  test::replaceStored(store.folder(), "KARTON", "IME", name, std::string("AN\0A", 4));
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::Close);
+  const auto before = test::temporaryFiles();
+  EXPECT_TRUE(LISTA_DUZNIKA());
+  QStringList want;
+  want << heading("J - JASLICE", "01", " - ") << R << debtor(1, "AN A", "100.00", " ") << R
+       << total(1, "100.00") << R;
+  want << "UKUPNO ZA USTANOVU:" << R << total(1, "100.00") << R;
+  EXPECT_EQ(test::newReport(before), test::reportBytes(want, 8));
+}
+
 // The areas' filters hold: a card they hide is not listed (nor stepped over), a row they hide
 // is not summed.
 TEST(DebtorList, FiltersHideCardsAndRows) {
