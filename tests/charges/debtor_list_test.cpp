@@ -92,6 +92,15 @@ TEST(DebtorList, ExactFile) {
   for (const std::string& f : screen.files) EXPECT_NE(f.rfind("TMP_", 0), 0u) << f;
 }
 
+// The debtor list as LISTA_DUZNIKA writes it, closed at the print choice.
+std::string listed() {
+  ScriptedScreen screen;
+  screen.choose(PrintChoice::Close);
+  const auto before = test::temporaryFiles();
+  EXPECT_TRUE(LISTA_DUZNIKA());
+  return test::newReport(before);
+}
+
 // A child's balance sums every row of its code wherever the rows lie: two cards with one code
 // both owe it, a blank code owes what the rows with a blank VEZA hold, a card whose code no row
 // has owes nothing, and rows of no card's code count nowhere.
@@ -106,16 +115,13 @@ TEST(DebtorList, CodesSharedBlankOrWithoutRows) {
   test::replaceStored(store.folder(), "KARTON", "SIFRA", test::childCode(2), blank);
   test::replaceStored(store.folder(), "FINANS", "VEZA", test::childCode(2), blank);
   test::replaceStored(store.folder(), "FINANS", "VEZA", test::childCode(3), test::childCode(4));
-  ScriptedScreen screen;
-  screen.choose(PrintChoice::Close);
-  const auto before = test::temporaryFiles();
-  EXPECT_TRUE(LISTA_DUZNIKA());
+  const std::string got = listed();
   QStringList want;
   want << heading("J - JASLICE", "01", " - ") << R << debtor(1, "ANA", "75.00", " ") << R
        << debtor(2, "BOJAN", "75.00", " ") << R << debtor(3, "CECA", "7.00", " ") << R
        << total(3, "157.00") << R;
   want << "UKUPNO ZA USTANOVU:" << R << total(3, "157.00") << R;
-  EXPECT_EQ(test::newReport(before), test::reportBytes(want, 8));
+  EXPECT_EQ(got, test::reportBytes(want, 8));
 }
 
 // A NUL byte in a code or a name reads as a blank, as the seeks and getText compared and
@@ -128,15 +134,12 @@ TEST(DebtorList, NulBytesReadAsBlanks) {
   std::string name = "ANA";
   name.resize(30, ' ');
   test::replaceStored(store.folder(), "KARTON", "IME", name, std::string("AN\0A", 4));
-  ScriptedScreen screen;
-  screen.choose(PrintChoice::Close);
-  const auto before = test::temporaryFiles();
-  EXPECT_TRUE(LISTA_DUZNIKA());
+  const std::string got = listed();
   QStringList want;
   want << heading("J - JASLICE", "01", " - ") << R << debtor(1, "AN A", "100.00", " ") << R
        << total(1, "100.00") << R;
   want << "UKUPNO ZA USTANOVU:" << R << total(1, "100.00") << R;
-  EXPECT_EQ(test::newReport(before), test::reportBytes(want, 8));
+  EXPECT_EQ(got, test::reportBytes(want, 8));
 }
 
 // The areas' filters hold: a card they hide is not listed (nor stepped over), a row they hide
