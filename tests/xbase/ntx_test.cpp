@@ -145,16 +145,21 @@ TEST(NtxTree, WalkWithSeeksInsideItsVisitsMeetsEveryEntryOnce) {
 TEST(NtxBuild, KeysPastTheMemoryCeilingAreMergedFromSortedRuns) {
   TempDir dir;
   std::mt19937 rng(5);
-  for (size_t kl : {3u, 36u}) {
-    NtxKeys small(kl, 64 * 1024), whole(kl);
+  // Many small runs, and a few runs longer than the block they are read back in.
+  struct Case {
+    size_t kl, ceiling;
+    uint32_t count;
+  } cases[] = {{3, 64 << 10, 20000}, {36, 64 << 10, 20000}, {36, 4 << 20, 150000}};
+  for (const auto& [kl, ceiling, count] : cases) {
+    NtxKeys small(kl, ceiling), whole(kl);
     std::vector<std::pair<std::string, uint32_t>> want;
-    for (uint32_t r = 1; r <= 20000; ++r) {
-      std::string k = std::to_string(rng() % 5000);
+    for (uint32_t r = 1; r <= count; ++r) {
+      std::string k = std::to_string(rng() % (count / 4));
       small.add(k, r);
       whole.add(k, r);
       want.push_back({ntxkey::character(k, kl), r});
     }
-    ASSERT_EQ(small.size(), 20000u);
+    ASSERT_EQ(small.size(), count);
     EXPECT_LT(small.held(), small.size());
     EXPECT_EQ(whole.held(), whole.size());
     std::sort(want.begin(), want.end());

@@ -57,6 +57,9 @@ std::string strZero(int64_t value, int width) {
 
 namespace {
 
+// The block in which sorted runs are written and read back.
+constexpr size_t kRunBlock = size_t{1} << 20;
+
 // Entries in sorted order sit anywhere in the held buffer: asking for the entry a few places
 // ahead hides most of the wait for memory.
 void prefetchEntry(const std::string& keys, size_t keyLength, const std::vector<uint32_t>& recnos,
@@ -92,21 +95,31 @@ void NtxKeys::spill() {
   std::FILE* f = std::tmpfile();
   if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
   runs_.push_back(f);
-  // Runs are written and read back whole: in large pieces, not the stream's default 4 KB.
-  (void)std::setvbuf(f, nullptr, _IOFBF, size_t{1} << 20);
+  // A run is written and read back in blocks of our own: the stream adds no buffer of its own.
+  (void)std::setvbuf(f, nullptr, _IONBF, 0);
   runSizes_.push_back(recnos_.size());
+  // Entries as key bytes then the record number in the machine's order (read back by this
+  // process alone).
+  const size_t entry = keyLength_ + sizeof(uint32_t);
+  const size_t block = std::max<size_t>(1, kRunBlock / entry) * entry;
+  const std::unique_ptr<char[]> out(new char[block]);
+  size_t filled = 0;
+  auto write = [&] {
+    if (filled > 0 && std::fwrite(out.get(), 1, filled, f) != filled)
+      throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+    filled = 0;
+  };
   std::vector<uint32_t> order = headOrder();
   for (size_t j = 0, settled = 0; j < order.size(); ++j) {
     prefetchEntry(keys_, keyLength_, recnos_, order, j);
     if (j == settled) settled = settle(order, j);
     const uint32_t i = order[j];
-    // The file is this object's alone: no stream lock needed.
-    if (fwrite_unlocked(keys_.data() + size_t{i} * keyLength_, 1, keyLength_, f) != keyLength_ ||
-        fwrite_unlocked(&recnos_[i], sizeof(uint32_t), 1, f) != 1)
-      throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+    if (filled == block) write();
+    std::memcpy(out.get() + filled, keys_.data() + size_t{i} * keyLength_, keyLength_);
+    std::memcpy(out.get() + filled + keyLength_, &recnos_[i], sizeof(uint32_t));
+    filled += entry;
   }
-  if (std::fflush(f) != 0)
-    throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+  write();
   spilled_ += recnos_.size();
   keys_.clear();
   recnos_.clear();
@@ -122,13 +135,21 @@ void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t r
     }
     return;
   }
-  // One head entry per run and one for the held entries; the smallest goes next.
+  // One head entry per run and one for the held entries; the smallest goes next. A run's
+  // entries are read a block at a time; its head entry's key stays in the block until the run
+  // moves on.
   struct Source {
-    std::FILE* file;
-    size_t left;
-    std::string key;
-    uint32_t recno;
+    std::FILE* file = nullptr;
+    size_t left = 0;  // entries not taken yet
+    const char* key = nullptr;
+    uint32_t recno = 0;
+    std::unique_ptr<char[]> block;
+    size_t pos = 0, end = 0;
   };
+  const size_t entry = keyLength_ + sizeof(uint32_t);
+  // Blocks small enough that many runs still fit in a few megabytes.
+  const size_t perBlock =
+      std::max<size_t>(1, std::clamp<size_t>(8 * kRunBlock / runs_.size(), 64 << 10, kRunBlock) / entry);
   std::vector<Source> sources;
   size_t settledHeld = 0;
   auto advance = [&](Source& s) {
@@ -139,29 +160,43 @@ void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t r
       prefetchEntry(keys_, keyLength_, recnos_, order, j);
       if (j == settledHeld) settledHeld = settle(order, j);
       const uint32_t i = order[j];
-      s.key.assign(keys_.data() + size_t{i} * keyLength_, keyLength_);
+      s.key = keys_.data() + size_t{i} * keyLength_;
       s.recno = recnos_[i];
-    } else if (fread_unlocked(s.key.data(), 1, keyLength_, s.file) != keyLength_ ||
-               fread_unlocked(&s.recno, sizeof(uint32_t), 1, s.file) != 1) {
-      throw Error("index keys", "read", errno, "cannot read back a temporary file to sort in");
+      return true;
     }
+    if (s.pos == s.end) {
+      const size_t want = std::min(s.left + 1, perBlock) * entry;
+      if (std::fread(s.block.get(), 1, want, s.file) != want)
+        throw Error("index keys", "read", errno, "cannot read back a temporary file to sort in");
+      s.pos = 0;
+      s.end = want;
+    }
+    s.key = s.block.get() + s.pos;
+    std::memcpy(&s.recno, s.key + keyLength_, sizeof(uint32_t));
+    s.pos += entry;
     return true;
   };
+  sources.reserve(runs_.size() + 1);
   for (size_t r = 0; r < runs_.size(); ++r) {
     std::rewind(runs_[r]);
-    sources.push_back({runs_[r], runSizes_[r], std::string(keyLength_, ' '), 0});
+    Source& s = sources.emplace_back();
+    s.file = runs_[r];
+    s.left = runSizes_[r];
+    s.block.reset(new char[perBlock * entry]);
   }
-  sources.push_back({nullptr, order.size(), std::string(keyLength_, ' '), 0});
+  Source& held = sources.emplace_back();
+  held.file = nullptr;
+  held.left = order.size();
   std::vector<Source*> live;
   for (Source& s : sources)
     if (advance(s)) live.push_back(&s);
   while (!live.empty()) {
     size_t best = 0;
     for (size_t j = 1; j < live.size(); ++j) {
-      int c = std::memcmp(live[j]->key.data(), live[best]->key.data(), keyLength_);
+      int c = std::memcmp(live[j]->key, live[best]->key, keyLength_);
       if (c < 0 || (c == 0 && live[j]->recno < live[best]->recno)) best = j;
     }
-    visit(live[best]->key.data(), live[best]->recno);
+    visit(live[best]->key, live[best]->recno);
     if (!advance(*live[best])) live.erase(live.begin() + static_cast<long>(best));
   }
 }
