@@ -99,23 +99,52 @@ GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
   out.total = karton.lastRec();
   const int vrstaField = karton.fieldNumber("VRSTA"), grupaField = karton.fieldNumber("GRUPA"),
             sifraField = karton.fieldNumber("SIFRA");
-  xbase::IndexReadRun run;  // the steps in group order
-  // Rows whose child has no card are never looked up, so they count nowhere.
-  common::CodeRun<size_t> lookups(rows.codes);
-  const auto noFetch = [](uint32_t, size_t) {};
-  const auto done = [&](std::string_view code, uint64_t h, size_t card) {
-    const uint32_t child = rows.codes.find(code, h);
-    if (child != common::CodeTable::kNone) out.cards[card].rows = &rows.months[child];
-  };
-  for (karton.goTop(); !karton.eof(); karton.skip()) {
-    // A group is one type's group: "01" of "J" and "01" of "O" are two.
-    std::string vrsta = karton.getText(vrstaField), grupa = karton.getText(grupaField);
-    if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
-      out.groups.push_back({std::move(vrsta), std::move(grupa)});
-    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), nullptr});
-    lookups.push(karton, sifraField, out.cards.size() - 1, noFetch, done);
+  const size_t vrstaWidth = karton.field(vrstaField).width, grupaWidth = karton.field(grupaField).width;
+  // The cards are read in record order (in file order, whatever the register's size) and then
+  // put in the controlling order, which a walk of its index gives.
+  const uint32_t last = static_cast<uint32_t>(out.total);
+  std::vector<uint32_t> slotOf(size_t{last} + 1, UINT32_MAX);
+  std::string types;  // per card read: VRSTA then GRUPA, as getText reads them
+  std::vector<const ChildMonths*> child;
+  {
+    // Rows whose child has no card are never looked up, so they count nowhere.
+    common::CodeRun<uint32_t> lookups(rows.codes);
+    const auto noFetch = [](uint32_t, uint32_t) {};
+    const auto done = [&](std::string_view code, uint64_t h, uint32_t slot) {
+      const uint32_t n = rows.codes.find(code, h);
+      if (n != common::CodeTable::kNone) child[slot] = &rows.months[n];
+    };
+    const int controlling = karton.order();
+    karton.setOrder(0);
+    for (karton.goTop(); !karton.eof(); karton.skip()) {
+      if (karton.recNo() > last) break;  // added by another workstation meanwhile
+      const auto slot = static_cast<uint32_t>(child.size());
+      slotOf[karton.recNo()] = slot;
+      common::appendFieldText(karton, vrstaField, types);
+      common::appendFieldText(karton, grupaField, types);
+      child.push_back(nullptr);
+      lookups.push(karton, sifraField, slot, noFetch, done);
+    }
+    lookups.finish(done);
+    karton.setOrder(controlling);
   }
-  lookups.finish(done);
+  const auto take = [&](uint32_t slot) {
+    const std::string_view vrsta(types.data() + slot * (vrstaWidth + grupaWidth), vrstaWidth),
+        grupa(types.data() + slot * (vrstaWidth + grupaWidth) + vrstaWidth, grupaWidth);
+    // A group is one type's group: "01" of "J" and "01" of "O" are two.
+    if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
+      out.groups.push_back({std::string(vrsta), std::string(grupa)});
+    out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), child[slot]});
+  };
+  if (karton.order() == 0) {
+    for (uint32_t slot = 0; slot < child.size(); ++slot) take(slot);
+    return out;
+  }
+  xbase::IndexReadRun run;  // the walk in group order
+  karton.index(karton.order()).walk({}, [&](std::string_view, uint32_t recno) {
+    if (recno < slotOf.size() && slotOf[recno] != UINT32_MAX) take(slotOf[recno]);
+    return true;
+  });
   return out;
 }
 

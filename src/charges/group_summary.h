@@ -36,9 +36,10 @@ struct ChildRows {
 // row of each month 0 to 12.
 ChildRows firstRowsByChild(xbase::WorkArea& finans);
 
-// The cards of `karton` in its controlling order (K_GRUPA: a new group where the type or the
-// group changes), read in one walk: the groups in order and, per card, its group and its
-// child's rows (none for a child without rows), which point into `rows`: keep it meanwhile.
+// The cards of `karton` (those its filter shows) in its controlling order (K_GRUPA: a new group
+// where the type or the group changes), read in one pass in record order: the groups in order
+// and, per card, its group and its child's rows (none for a child without rows), which point
+// into `rows`: keep it meanwhile. The area's order is set back; it is left at its end.
 struct GroupCards {
   struct Group {
     std::string VRSTA, GRUPA;  // as stored
