@@ -103,17 +103,7 @@ struct Cards {
       common::appendFieldText(karton, IME_, names);
     }
     karton.setOrder(controlling);
-    order.reserve(cards.size());
-    if (controlling == 0) {
-      for (uint32_t i = 0; i < cards.size(); ++i) order.push_back(i);
-      return;
-    }
-    // The index's read lock held across the walk, let go now and then for a writer.
-    xbase::IndexReadRun run;
-    karton.index(controlling).walk({}, [&](std::string_view, uint32_t recno) {
-      if (recno < cardOf.size() && cardOf[recno] != UINT32_MAX) order.push_back(cardOf[recno]);
-      return true;
-    });
+    order = common::inControllingOrder(karton, cardOf, static_cast<uint32_t>(cards.size()));
   }
 };
 

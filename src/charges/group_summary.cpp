@@ -136,15 +136,8 @@ GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
       out.groups.push_back({std::string(vrsta), std::string(grupa)});
     out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), child[slot]});
   };
-  if (karton.order() == 0) {
-    for (uint32_t slot = 0; slot < child.size(); ++slot) take(slot);
-    return out;
-  }
-  xbase::IndexReadRun run;  // the walk in group order
-  karton.index(karton.order()).walk({}, [&](std::string_view, uint32_t recno) {
-    if (recno < slotOf.size() && slotOf[recno] != UINT32_MAX) take(slotOf[recno]);
-    return true;
-  });
+  for (uint32_t slot : common::inControllingOrder(karton, slotOf, static_cast<uint32_t>(child.size())))
+    take(slot);
   return out;
 }
 

@@ -31,6 +31,23 @@ void appendFieldText(const xbase::WorkArea& area, int field, std::string& out) {
   if (area.field(field).type == 'C') std::replace(out.begin() + static_cast<long>(from), out.end(), '\0', ' ');
 }
 
+std::vector<uint32_t> inControllingOrder(xbase::WorkArea& area, const std::vector<uint32_t>& slotOf,
+                                         uint32_t count) {
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  if (area.order() == 0) {
+    for (uint32_t i = 0; i < count; ++i) order.push_back(i);
+    return order;
+  }
+  // The index's read lock held across the walk, let go now and then for a writer.
+  xbase::IndexReadRun run;
+  area.index(area.order()).walk({}, [&](std::string_view, uint32_t recno) {
+    if (recno < slotOf.size() && slotOf[recno] != UINT32_MAX) order.push_back(slotOf[recno]);
+    return true;
+  });
+  return order;
+}
+
 CodeTable::CodeTable(size_t expected) {
   size_t n = 16;
   while (n * 3 / 4 < expected) n *= 2;

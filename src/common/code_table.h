@@ -23,6 +23,12 @@ void fieldText(const xbase::WorkArea& area, int field, std::string& out);
 // The same, appended to `out`.
 void appendFieldText(const xbase::WorkArea& area, int field, std::string& out);
 
+// For a pass that read the area's records in record order, numbering them 0 to count - 1
+// (slotOf[recno]; UINT32_MAX for a record it left out): those numbers in the area's controlling
+// order, from a walk of its index under a read run (record order when it has none).
+std::vector<uint32_t> inControllingOrder(xbase::WorkArea& area, const std::vector<uint32_t>& slotOf,
+                                         uint32_t count);
+
 class CodeTable {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;

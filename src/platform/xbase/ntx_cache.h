@@ -28,12 +28,13 @@ struct Raw {
   const uint64_t* heads() const { return reinterpret_cast<const uint64_t*>(this + 1); }
   uint64_t* heads() { return reinterpret_cast<uint64_t*>(this + 1); }
   uint32_t* children() { return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(this) + childAt); }
+  const uint32_t* children() const {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(this) + childAt);
+  }
   const unsigned char* b() const { return reinterpret_cast<const unsigned char*>(this) + bytesAt; }
   unsigned char* b() { return reinterpret_cast<unsigned char*>(this) + bytesAt; }
   size_t slot(size_t j) const { return rd16(b() + 2 + 2 * j); }
-  uint32_t child(size_t j) const {
-    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(this) + childAt)[j];
-  }
+  uint32_t child(size_t j) const { return children()[j]; }
   uint32_t recno(size_t j) const { return rd32(b() + slot(j) + 4); }
   const char* keyPtr(size_t j) const { return reinterpret_cast<const char*>(b()) + slot(j) + 8; }
   std::string_view key(size_t j, size_t kl) const { return {keyPtr(j), kl}; }
