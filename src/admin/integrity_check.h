@@ -3,8 +3,10 @@
 // (FINANS) and the notes rows (DOSIJE) of the current business year, repaired in three passes
 // over the three tables held exclusively.
 //
-// Codes are compared exactly over their full 36 characters; rows marked deleted count like
-// every other row. Every lookup goes through a set or a map made in one pass over a table.
+// Codes are compared over their full 36 characters as getText reads them (a NUL byte from
+// another writer as a blank, as in the index keys), the way the purge and the account window
+// match a card with its rows; rows marked deleted count like every other row. Every lookup
+// goes through a set or a map made in one pass over a table.
 // Pass 2 looks at every month 0 to 12 of every card, whatever its number of rows: a card with
 // a month twice and another missing gets the missing one (an account the charge run can work
 // on); no row is ever removed there and duplicates stay.

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "admin/account_rows.h"
+#include "common/code_table.h"
 #include "common/program_values.h"
 #include "common/report_file.h"
 #include "common/report_offer.h"
@@ -24,13 +25,16 @@ namespace {
 
 using data::StoreTable;
 
-// Marks every record whose code field is one of `codes` (exactly, over its full width) in one
-// pass of large blocks, then packs the table.
+// Marks every record whose code field is one of `codes` (over its full width, read as the card's
+// code is: a NUL byte as a blank) in one pass of large blocks, then packs the table.
 void markAndPack(xbase::WorkArea& area, const char* field, const std::unordered_set<std::string>& codes) {
   area.commit();
   const xbase::FieldDef& f = area.field(area.fieldIndex(field));
+  std::string code;
   rewriteRecords(area.table(), [&](char* rec, uint32_t) {
-    if (rec[0] == '*' || !codes.count(std::string(AccountFields::raw(rec, f)))) return false;
+    if (rec[0] == '*') return false;
+    common::recordText(AccountFields::raw(rec, f), code);
+    if (!codes.count(code)) return false;
     rec[0] = '*';
     return true;
   });

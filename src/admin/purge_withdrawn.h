@@ -18,7 +18,7 @@ namespace kirav::admin {
 
 struct WithdrawnChild {
   uint32_t recno = 0;
-  std::string code;  // SIFRA, full width
+  std::string code;  // SIFRA, full width, as getText reads it
   std::string name;  // IME, full width, CP1250
   Date left;         // DAT_ISPIS
   std::string vrsta;
@@ -34,8 +34,9 @@ WithdrawnList listWithdrawn(xbase::WorkArea& karton);
 // The list's report lines (without margin), dated `day`.
 QStringList withdrawnReport(const WithdrawnList& list, const Date& day);
 // Removes the listed children from the three areas (held exclusively, their indexes open):
-// every FINANS row whose VEZA and every DOSIJE row whose SIFRA is a listed code, then the
-// listed cards; each table packed once. step follows every card. Throws kirav::Error naming
+// every FINANS row whose VEZA and every DOSIJE row whose SIFRA is a listed code (read as
+// getText reads a card's code, a NUL byte as a blank: the rows the account window shows), then
+// the listed cards; each table packed once. step follows every card. Throws kirav::Error naming
 // the file on a failing write or pack.
 void removeWithdrawn(xbase::WorkArea& karton, xbase::WorkArea& finans, xbase::WorkArea& dosije,
                      const WithdrawnList& list, const std::function<void()>& step = {});

@@ -18,6 +18,12 @@ uint64_t mix(uint64_t x) {
   return x;
 }
 
+void appendText(std::string_view stored, std::string& out) {
+  const size_t from = out.size();
+  out.append(stored);
+  std::replace(out.begin() + static_cast<long>(from), out.end(), '\0', ' ');
+}
+
 }  // namespace
 
 void fieldText(const xbase::WorkArea& area, int field, std::string& out) {
@@ -26,9 +32,15 @@ void fieldText(const xbase::WorkArea& area, int field, std::string& out) {
 }
 
 void appendFieldText(const xbase::WorkArea& area, int field, std::string& out) {
-  const size_t from = out.size();
-  out.append(area.textView(field));
-  if (area.field(field).type == 'C') std::replace(out.begin() + static_cast<long>(from), out.end(), '\0', ' ');
+  if (area.field(field).type == 'C')
+    appendText(area.textView(field), out);
+  else
+    out.append(area.textView(field));
+}
+
+void recordText(std::string_view stored, std::string& out) {
+  out.clear();
+  appendText(stored, out);
 }
 
 std::vector<uint32_t> inControllingOrder(xbase::WorkArea& area, const std::vector<uint32_t>& slotOf,

@@ -22,6 +22,9 @@ namespace kirav::common {
 void fieldText(const xbase::WorkArea& area, int field, std::string& out);
 // The same, appended to `out`.
 void appendFieldText(const xbase::WorkArea& area, int field, std::string& out);
+// A text field's bytes taken straight from a record, read the same way (a NUL byte as a blank,
+// as index keys are built), into `out`.
+void recordText(std::string_view stored, std::string& out);
 
 // For a pass that read the area's records in record order, numbering them 0 to count - 1
 // (slotOf[recno]; UINT32_MAX for a record it left out): those numbers in the area's controlling

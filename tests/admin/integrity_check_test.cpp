@@ -11,6 +11,7 @@
 #include "support/scripted_screen.h"
 #include "support/store_builder.h"
 #include "upkeep_store.h"
+#include "year_store.h"
 
 namespace kirav::admin {
 namespace {
@@ -90,6 +91,23 @@ TEST(IntegrityCheck, RepairsTheLinksInThreePasses) {
   ScriptedScreen again;
   EXPECT_TRUE(KONTROLA());
   EXPECT_EQ(store.snapshot(), after);
+}
+
+// A code padded with NUL bytes by another tool is the same code padded with blanks, as the
+// account window finds a child's rows: no row is an orphan, no month or notes row is missing,
+// and the stored codes stay as they were.
+TEST(IntegrityCheck, NulAndBlankPaddedCodesAreOneCode) {
+  test::YearStore store;
+  const std::string folder = store.current();
+  test::YearStore::fill(folder, test::mixedPadding());
+  const V finans = test::storedCodes(folder, "FINANS", "VEZA");
+  const V dosije = test::storedCodes(folder, "DOSIJE", "SIFRA");
+  ScriptedScreen screen;
+  EXPECT_TRUE(KONTROLA());
+  EXPECT_EQ(screen.callsOf("information").back().text, "OK");
+  EXPECT_EQ(test::storedCodes(folder, "FINANS", "VEZA"), finans);
+  EXPECT_EQ(test::storedCodes(folder, "DOSIJE", "SIFRA"), dosije);
+  for (uint32_t card = 1; card <= 3; ++card) EXPECT_EQ(test::rowsShown(folder, card), 13) << card;
 }
 
 TEST(IntegrityCheck, AHeldTableGivesItsNoticeAndChangesNothing) {

@@ -10,7 +10,9 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
+#include "admin/integrity_check.h"
 #include "common/program_values.h"
 #include "platform/files/tempfolder.h"
 #include "platform/screen/screen.h"
@@ -106,6 +108,36 @@ TEST_F(PurgeTest, ListsTheWithdrawnThenRemovesThemWithEveryRow) {
   EXPECT_EQ(test::storedText(store.current(), "DOSIJE", 2, "NOTES"), "ema");
   EXPECT_EQ(test::checkStore(store.current()), "");
   EXPECT_TRUE(xbase::workspace().areas().empty());
+}
+
+// A leaving child loses every row the account window shows as his, whether another tool padded
+// the codes of the card or of the rows with NUL bytes; the staying child keeps hers as stored,
+// and the integrity check afterwards finds nothing to repair.
+TEST_F(PurgeTest, RemovesTheRowsOfACodeNulOrBlankPadded) {
+  YearStore store;
+  const std::string folder = store.current();
+  YearStore::fill(folder, test::mixedPadding());
+  for (uint32_t card = 1; card <= 3; ++card) ASSERT_EQ(test::rowsShown(folder, card), 13) << card;
+  ScriptedScreen screen;
+  screen.yes().choose(screen::PrintChoice::Close).yes().password(test::kPassword3);
+  SPISAK_ISPISANIH();
+  EXPECT_EQ(screen.calls().back().text, "ISPISANI SU OBRISANI IZ REGISTRA");
+
+  using V = std::vector<std::string>;
+  V ana;
+  for (int m = 0; m <= 12; ++m) ana.push_back(test::paddedCode(1, m < 7 ? ' ' : '\0'));
+  const auto stored = [&] {
+    return std::tuple{test::storedCodes(folder, "KARTON", "SIFRA"),
+                      test::storedCodes(folder, "FINANS", "VEZA"),
+                      test::storedCodes(folder, "DOSIJE", "SIFRA")};
+  };
+  EXPECT_EQ(stored(), std::tuple(V{test::paddedCode(1, '\0')}, ana, V{test::paddedCode(1, ' ')}));
+  EXPECT_EQ(test::rowsShown(folder, 1), 13);
+
+  const auto purged = stored();
+  ScriptedScreen check;
+  EXPECT_TRUE(KONTROLA());
+  EXPECT_EQ(stored(), purged);
 }
 
 TEST_F(PurgeTest, EveryEndBeforeTheRemovalLeavesTheTablesAsTheyWere) {

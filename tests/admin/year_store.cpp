@@ -28,6 +28,56 @@ void selectYear(const char* year) {
 
 }  // namespace
 
+std::string paddedCode(int child, char pad) {
+  std::string code = "SIFRA-" + std::to_string(child);
+  code.resize(36, pad);
+  return code;
+}
+
+YearData mixedPadding() {
+  const char nul = '\0', blank = ' ';
+  YearData d;
+  d.kids = {{paddedCode(1, nul), "ANA", "O", "01"},
+            {paddedCode(2, blank), "BOJAN", "J", "02", "20250615"},
+            {paddedCode(3, nul), "CECA", "Z", "03", "20250301"}};
+  for (int m = 0; m <= 12; ++m) {
+    d.rows.push_back({paddedCode(1, m < 7 ? blank : nul), m, 100 * m});
+    d.rows.push_back({paddedCode(2, nul), m, 100 * m});
+    d.rows.push_back({paddedCode(3, blank), m, 100 * m});
+  }
+  d.notes = {{paddedCode(1, blank), "ana"}, {paddedCode(2, nul), "bojan"}, {paddedCode(3, blank), "ceca"},
+             {paddedCode(3, nul), "ceca 2"}};
+  return d;
+}
+
+std::vector<std::string> storedCodes(const std::string& folder, const std::string& table,
+                                     const std::string& field) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  xbase::WorkArea* a = ws.use(table, OpenMode::Shared);
+  if (!a) throw Error(table, "open", 0, "test store");
+  const int f = a->fieldNumber(field);
+  std::vector<std::string> codes;
+  for (uint32_t r = 1; r <= a->lastRec(); ++r) {
+    a->goTo(r);
+    codes.emplace_back(a->textView(f));
+  }
+  return codes;
+}
+
+int rowsShown(const std::string& folder, uint32_t recno) {
+  xbase::Workspace ws;
+  ws.setFolder(folder);
+  xbase::WorkArea* k = ws.use("KARTON", OpenMode::Shared);
+  xbase::WorkArea* a = ws.use("FINANS", OpenMode::Shared);
+  if (!k || !a || !a->openIndex("F_VEZA")) throw Error("FINANS", "open", 0, "test store");
+  k->goTo(recno);
+  const std::string sifra = k->getText("SIFRA");
+  int n = 0;
+  for (a->seek(sifra); !a->eof() && a->getText("VEZA") == sifra; a->skip()) ++n;
+  return n;
+}
+
 YearStore::YearStore(const std::string& root) {
   const std::string program = root.empty() ? dir_.path() : dir_.file(root);
   std::filesystem::create_directories(program);

@@ -4,6 +4,7 @@
 // four tables, the program folder's KIRAV.INI without index pauses, the table engines loaded
 // and the operator password of level 3 set to kPassword3.
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ struct YearData {
   std::vector<NotesRow> notes;
   std::string firm = "Vrtic";
 };
+
+// Codes another tool wrote: shorter than the field and padded with NUL bytes, beside the same
+// codes padded with blanks. ANA stays, her card NUL-padded, months 0-6 blank-padded and 7-12
+// NUL-padded, her notes row blank-padded. BOJAN leaves, his card blank-padded, his rows and
+// notes row NUL-padded. CECA leaves, her card NUL-padded, her rows blank-padded, one notes row
+// each way.
+std::string paddedCode(int child, char pad);
+YearData mixedPadding();
+// A code field of every record of folder's table as stored (NUL bytes kept), in record order.
+std::vector<std::string> storedCodes(const std::string& folder, const std::string& table,
+                                     const std::string& field);
+// The number of account rows of folder found for card `recno` of KARTON the way the account
+// window finds them: a seek of its SIFRA through F_VEZA, then rows while VEZA reads the same.
+int rowsShown(const std::string& folder, uint32_t recno);
 
 class YearStore {
  public:
