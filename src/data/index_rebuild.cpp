@@ -27,7 +27,7 @@ std::optional<Error> rebuildTable(StoreTable t, xbase::Workspace& ws, int pause)
   }
   if (!area)
     return Error(ws.resolve(def.name, ".DBF"), "open", EAGAIN,
-                 "The table is in use elsewhere; its index files were not made anew");
+                 "The table is in use elsewhere, so its index files were not made anew");
   xbase::OpenedArea own(area, ws);
   std::optional<Error> failure;
   for (const IndexDef& idx : def.indexes) {

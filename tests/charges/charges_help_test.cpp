@@ -1,9 +1,13 @@
 // The help texts of the charge run and its withdrawal: their sections, their layout and the
-// box that shows them.
+// box that shows them; the lines that box and the institution form's help box show.
 #include "charges/charges_help.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include "admin/institution_form.h"
+#include "platform/screen/screen.h"
 #include "support/scripted_screen.h"
 
 namespace kirav::charges {
@@ -66,6 +70,32 @@ TEST(ChargesHelp, SectionsAndBox) {
   EXPECT_TRUE(screen.calls()[0].text.endsWith(".\r\n"));
   EXPECT_EQ(screen.calls()[1].title, "BRISANJE AUTO ZADUŽENJA SVIH RAČUNA");
   EXPECT_EQ(screen.calls()[1].text, chargeWithdrawHelpLines().join("\r\n"));
+}
+
+// The help boxes of the charges and of the administration show each line of their prose whole:
+// a ";" inside a sentence would break it there, leaving a line of a word or two.
+TEST(ChargesHelp, BoxesShowWholeLinesOfTheProse) {
+  test::ScriptedScreen screen;
+  UPUTSTVO1();
+  UPUTSTVO2();
+  ASSERT_EQ(screen.kinds(), "help help");
+  struct Case {
+    const char* help;
+    QString text;  // as the box gets it
+    qsizetype lines;
+  };
+  const Case cases[] = {
+      {"UPUTSTVO1", screen.calls()[0].text, chargeRunHelpLines().size()},
+      {"UPUTSTVO2", screen.calls()[1].text, chargeWithdrawHelpLines().size()},
+      {"FIRMA", admin::institutionForm().helpText, 7},
+  };
+  static const QRegularExpression oneLowerCaseWord(QStringLiteral("^\\s*\\p{Ll}+[.,:]?\\s*$"));
+  for (const Case& c : cases) {
+    const QStringList lines = screen::boxLines(screen::BoxKind::Help, c.text);
+    EXPECT_EQ(lines.size(), c.lines) << c.help;
+    for (const QString& line : lines)
+      EXPECT_FALSE(oneLowerCaseWord.match(line).hasMatch()) << c.help << ": " << line.toStdString();
+  }
 }
 
 }  // namespace

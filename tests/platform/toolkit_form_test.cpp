@@ -179,6 +179,22 @@ TEST(ToolkitForm, MessageLineFollowsTheElementPointedAtOrFocused) {
   });
 }
 
+// A refusal is a two-line text (a box shows it so); the one-row message line shows both lines
+// on one, never the ";" between them.
+TEST(ToolkitForm, MessageLineShowsATwoLineRefusalOnOneLine) {
+  ScriptedScreen screen;
+  Form f;
+  f.run(screen, [](Driver& d) {
+    d.fill("eIme", "AЖB");  // refused as it is typed
+    EXPECT_EQ(d.message(), "Znak \"Ж\" nije dozvoljen - Upišite tekst latinicom");
+    d.fill("eDatum", "31.02.2026");  // refused on leaving
+    EXPECT_EQ(d.message(), "Neispravan datum: 31.02.2026 - Upišite dd.mm.gggg");
+    d.fill("eDatum", "01.03.2026");
+    d.press("bExit");
+  });
+  EXPECT_EQ(screen.callsOf("error").size(), 1u);
+}
+
 TEST(ToolkitForm, LabelsAndCombosRedisplayFromTheirData) {
   ScriptedScreen screen;
   Form f;

@@ -549,7 +549,11 @@ void ListDialog::runAction(const std::function<void()>& action) {
 }
 
 void ListDialog::showMessage(const QString& text) {
-  if (messageLine_) messageLine_->setText(text);
+  // Some message lines hold a single row, so the lines of a two-line text (";" or a break
+  // between them, as in a box) stand on one, joined by a dash.
+  if (messageLine_)
+    messageLine_->setText(
+        screen::boxLines(screen::BoxKind::Information, text).join(QStringLiteral(" - ")));
 }
 
 QString ListDialog::messageText() const { return messageLine_ ? messageLine_->text() : QString(); }

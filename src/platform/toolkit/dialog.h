@@ -59,7 +59,8 @@ class ListDialog : public QDialog {
   void exitEvent();
   // Writes every changed entry to its binding. False when one was refused (shown).
   bool commitEntries();
-  // Shows a text in the message line (nothing when the window has none).
+  // Shows a text in the message line (nothing when the window has none), on one line: the
+  // lines of a two-line text (";" or a line break between them) joined by " - ".
   void showMessage(const QString& text);
   QString messageText() const;
   BrowseWidget* browseWidget(const QString& name) const;

@@ -833,7 +833,7 @@ struct NtxIndex::Impl {
   void requireWritable() const {
     if (!writable)
       fail(path, "write", 0,
-           "index flags " + hex(signature) + " allow reading only; rebuild the index");
+           "index flags " + hex(signature) + " allow reading only: rebuild the index");
   }
 };
 
