@@ -187,6 +187,7 @@ TEST(ToolkitForm, MessageLineShowsATwoLineRefusalOnOneLine) {
   f.run(screen, [](Driver& d) {
     d.fill("eIme", "AЖB");  // refused as it is typed
     EXPECT_EQ(d.message(), "Znak \"Ж\" nije dozvoljen - Upišite tekst latinicom");
+    EXPECT_EQ(d.widget("eIme")->toolTip(), "Znak \"Ж\" nije dozvoljen\nUpišite tekst latinicom");
     d.fill("eDatum", "31.02.2026");  // refused on leaving
     EXPECT_EQ(d.message(), "Neispravan datum: 31.02.2026 - Upišite dd.mm.gggg");
     d.fill("eDatum", "01.03.2026");

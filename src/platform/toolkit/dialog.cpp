@@ -320,7 +320,8 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
   connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
     if (auto* v = dynamic_cast<const EntryValidator*>(edit->validator())) {
       showMessage(v->reason());
-      edit->setToolTip(v->reason());
+      // A tooltip holds several lines: the reason's ";" break stands as a line break there.
+      edit->setToolTip(screen::boxLines(screen::BoxKind::Information, v->reason()).join(u'\n'));
     }
     QApplication::beep();
   });
