@@ -112,10 +112,13 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
   w.open();
   EXPECT_TRUE(screen.scriptDone());
   const auto errors = screen.callsOf("error");
-  ASSERT_EQ(errors.size(), 5u);  // the amount, -5, 6.5, Insert, Delete
-  EXPECT_EQ(errors[3].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(errors[3].title, "STOP");
-  EXPECT_EQ(errors[4].text, "Operacija nije dozvoljena");
+  // The amount and 6.5 on Enter and again as their cells are left, -5, Insert, Delete.
+  ASSERT_EQ(errors.size(), 7u);
+  EXPECT_EQ(errors[0].text, errors[1].text);
+  EXPECT_EQ(errors[3].text, errors[4].text);
+  EXPECT_EQ(errors[5].text, "Operacija nije dozvoljena");
+  EXPECT_EQ(errors[5].title, "STOP");
+  EXPECT_EQ(errors[6].text, "Operacija nije dozvoljena");
   EXPECT_EQ(screen.callsOf("beep").size(), 6u);  // the cells that opened
 
   // Everything went back into FINANS; the month and REC stayed.

@@ -22,6 +22,7 @@
 #include "platform/print/viewer.h"
 #include "platform/screen/qt_screen.h"
 #include "platform/toolkit/dialog.h"
+#include "platform/xbase/number.h"
 #include "support/scripted_screen.h"
 
 namespace kirav {
@@ -92,7 +93,7 @@ TEST(ScriptedScreen, EntryRefusesWhatTheFieldCannotHoldAndTakesTheNextAnswer) {
   s.enter({QStringLiteral("123"), QStringLiteral("1")})
       .enter({QStringLiteral("5"), QStringLiteral("1.234")})
       .enter({QStringLiteral(" 5"), QStringLiteral("4,500.50 ")});
-  EXPECT_EQ(screen::current().entry(e), (QStringList{QStringLiteral("5"), QStringLiteral("4,500.50")}));
+  EXPECT_EQ(screen::current().entry(e), (QStringList{QStringLiteral("5"), QStringLiteral("4500.50")}));
   EXPECT_EQ(s.kinds(), "entry refused refused");
   EXPECT_EQ(s.calls()[1].title, QStringLiteral("ZADUŽENJE"));
 }
@@ -178,6 +179,54 @@ TEST(EntryCheck, FieldRules) {
     EXPECT_EQ(check.ok(), c.ok) << c.typed << ": " << check.error.toStdString();
     if (c.ok) {
       EXPECT_EQ(check.value, QString::fromUtf8(c.value)) << c.typed;
+    }
+  }
+}
+
+// A typed comma is read as the decimal comma or as the grouping the program shows, or refused
+// with the entry's message; never silently scaled. A field without decimals takes no comma.
+TEST(EntryCheck, CommasAreDecimalsOrGroupingOrRefused) {
+  const EntryField money{FieldType::Number, {}, {}, 0, QStringLiteral("999,999,999,999.99")};
+  const EntryField month{FieldType::Number, {}, {}, 0, QStringLiteral("99")};
+  const EntryField year{FieldType::Number, {}, {}, 0, QStringLiteral("9999")};
+  const EntryField percent{FieldType::Number, {}, {}, 0, QStringLiteral("999")};
+  constexpr int64_t kRefused = -1;
+  const struct {
+    const EntryField* field;
+    const char* typed;
+    int64_t value;  // in units of the field's decimals
+  } cases[] = {
+      {&money, "500,50", 50050},
+      {&money, "500,5", 50050},
+      {&money, "1500,00", 150000},
+      {&money, " -690,50 ", -69050},
+      {&money, "1,500.00", 150000},
+      {&money, "1,500", 150000},
+      {&money, "1,234,567.5", 123456750},
+      {&money, "1.500,50", kRefused},
+      {&money, "1,50,0", kRefused},
+      {&money, "5,0,0", kRefused},
+      {&money, "1,5000", kRefused},
+      {&money, ",50", kRefused},
+      {&money, "-,50", kRefused},
+      {&money, "0,500", kRefused},
+      {&money, "1234,567", kRefused},
+      {&money, "1,500,", kRefused},
+      {&month, "1,2", kRefused},
+      {&month, "12,0", kRefused},
+      {&year, "2,026", kRefused},
+      {&percent, "60,5", kRefused},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    const auto check = screen::checkEntryField(*c.field, typed);
+    const int decimals = screen::pictureDecimals(c.field->picture);
+    if (c.value == kRefused) {
+      EXPECT_EQ(check.error, QStringLiteral("Neispravan broj: ") + typed.trimmed()) << c.typed;
+      EXPECT_EQ(check.value, typed.trimmed()) << c.typed;
+    } else {
+      ASSERT_TRUE(check.ok()) << c.typed << ": " << check.error.toStdString();
+      EXPECT_EQ(parseNumber(check.value.toStdString(), decimals), c.value) << c.typed;
     }
   }
 }

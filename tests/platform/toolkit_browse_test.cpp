@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "../support/process.h"
@@ -274,8 +275,52 @@ TEST(ToolkitBrowse, FootersAndInCellEdit) {
     d.key(Key::Enter);
     EXPECT_EQ(f.activated, 1);
   });
-  ASSERT_EQ(screen.callsOf("error").size(), 1u);
-  EXPECT_NE(screen.callsOf("error")[0].text.indexOf("prevelik"), -1);
+  // Said on Enter, and again when the cell is left holding it.
+  ASSERT_EQ(screen.callsOf("error").size(), 2u);
+  for (const auto& error : screen.callsOf("error")) EXPECT_NE(error.text.indexOf("prevelik"), -1);
+}
+
+// An amount cell reads a decimal comma as decimals and the program's grouping as grouping;
+// any other comma is refused on Enter with the entry's message, the text stays in the cell
+// for correction and the field keeps its amount.
+TEST(ToolkitBrowse, AnAmountCellNeverScalesWhatWasTyped) {
+  constexpr int64_t kRefused = -1;
+  const struct {
+    const char* typed;
+    int64_t cents;
+  } cases[] = {
+      {"690,50", 69050},    {"500,5", 50050},     {"1500,00", 150000}, {"1,500.00", 150000},
+      {"1,500", 150000},    {"1.500,50", kRefused}, {"1,50,0", kRefused}, {"5,0,0", kRefused},
+      {"1,5000", kRefused}, {",50", kRefused},
+  };
+  ScriptedScreen screen;
+  Fixture f;
+  f.run(screen, [&](Driver& d) {
+    auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
+    const auto openCell = [view] {
+      return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    };
+    int64_t stored = 10000;
+    for (const auto& c : cases) {
+      const size_t errors = screen.callsOf("error").size();
+      const QString shown = d.editCell("oBrowse", 0, 2, c.typed);
+      const bool refused = c.cents == kRefused;
+      if (!refused) stored = c.cents;
+      EXPECT_EQ(f.a->getNumber("IZNOS"), stored) << c.typed;
+      EXPECT_EQ(shown, QString::fromStdString(formatPicture(stored, 2, "999,999.99")).trimmed())
+          << c.typed;
+      const auto shownErrors = screen.callsOf("error");
+      ASSERT_EQ(shownErrors.size(), errors + (refused ? 1 : 0)) << c.typed;
+      if (refused) {
+        EXPECT_EQ(shownErrors.back().text, QStringLiteral("Neispravan broj: ") + c.typed);
+        ASSERT_TRUE(openCell()) << c.typed;
+        EXPECT_EQ(openCell()->text(), c.typed);
+        d.key(Key::Esc);  // gives up the correction: the cell closes unchanged
+        EXPECT_FALSE(openCell()) << c.typed;
+        d.focus("oBrowse");  // offscreen the window is not active to hand it back itself
+      }
+    }
+  });
 }
 
 TEST(ToolkitBrowse, RowsOtherWorkstationsAddAppearAtTheNextRefresh) {

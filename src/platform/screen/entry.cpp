@@ -1,5 +1,8 @@
 #include "platform/screen/entry.h"
 
+#include <QStringList>
+#include <optional>
+
 #include "platform/xbase/codepage.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/number.h"
@@ -27,22 +30,57 @@ FieldCheck checkText(const EntryField& field, const QString& typed) {
   return {text, {}};
 }
 
+qsizetype trailingDigits(const QString& s) {
+  qsizetype n = 0;
+  while (n < s.size() && s[s.size() - 1 - n] >= u'0' && s[s.size() - 1 - n] <= u'9') ++n;
+  return n;
+}
+
+bool digitsOnly(const QString& s) { return !s.isEmpty() && trailingDigits(s) == s.size(); }
+
+// People write amounts as the program shows them ("1,500.00": commas group thousands before
+// the point) or with a decimal comma ("1500,50"). Gives the text with a decimal point and no
+// grouping; nullopt for a comma that is neither, so nothing typed is ever scaled. A field
+// without decimals takes no comma at all.
+std::optional<QString> withDecimalPoint(const QString& text, int decimals) {
+  if (!text.contains(u',')) return text;
+  if (decimals == 0) return std::nullopt;
+  const qsizetype dot = text.indexOf(u'.');
+  const QString fraction = dot < 0 ? QString() : text.mid(dot);
+  if (fraction.contains(u',')) return std::nullopt;
+  const QStringList groups = (dot < 0 ? text : text.left(dot)).split(u',');
+  const QString& first = groups.front();
+  const qsizetype lead = trailingDigits(first);
+  // A single comma with one or two digits after it and no point is the decimal comma.
+  if (dot < 0 && groups.size() == 2 && groups[1].size() < 3) {
+    if (lead == 0 || !digitsOnly(groups[1])) return std::nullopt;
+    return first + u'.' + groups[1];
+  }
+  // Otherwise grouping as the program shows it: "1,500" but never "0,500", "1,50,0", "1,5000".
+  if (lead == 0 || lead > 3 || first[first.size() - lead] == u'0') return std::nullopt;
+  for (qsizetype i = 1; i < groups.size(); ++i)
+    if (groups[i].size() != 3 || !digitsOnly(groups[i])) return std::nullopt;
+  return groups.join(QString()) + fraction;
+}
+
 FieldCheck checkNumber(const EntryField& field, const QString& typed) {
-  const QString text = typed.trimmed();
+  const QString trimmed = typed.trimmed();
   const int decimals = pictureDecimals(field.picture);
-  const auto value = parseNumber(text.toStdString(), decimals);
-  if (!value) return {text, QStringLiteral("Neispravan broj: %1").arg(text)};
+  const std::optional<QString> plain = withDecimalPoint(trimmed, decimals);
+  const auto value = plain ? parseNumber(plain->toStdString(), decimals) : std::nullopt;
+  if (!value) return {trimmed, QStringLiteral("Neispravan broj: %1").arg(trimmed)};
+  const QString& text = *plain;
   // parseNumber rounds extra decimals; an entry refuses them instead of guessing.
   const qsizetype dot = text.indexOf(u'.');
   if (dot >= 0) {
     QString fraction = text.mid(dot + 1);
     while (fraction.endsWith(u'0')) fraction.chop(1);
     if (fraction.size() > decimals)
-      return {text, QStringLiteral("Najviše %1 decimala").arg(decimals)};
+      return {trimmed, QStringLiteral("Najviše %1 decimala").arg(decimals)};
   }
   if (!field.picture.isEmpty() &&
       formatPicture(*value, decimals, field.picture.toStdString()).find('*') != std::string::npos)
-    return {text, QStringLiteral("Broj je prevelik za polje %1").arg(field.picture)};
+    return {trimmed, QStringLiteral("Broj je prevelik za polje %1").arg(field.picture)};
   return {text, {}};
 }
 

@@ -8,13 +8,17 @@
 namespace kirav::screen {
 
 struct FieldCheck {
-  QString value;  // the accepted value: text in NFC, a number trimmed, a date "dd.mm.yyyy"
+  // The accepted value: text in NFC, a number trimmed with a decimal point and no grouping
+  // commas ("1500.50" for "1,500.50" or "1500,50"), a date "dd.mm.yyyy".
+  QString value;
   QString error;  // "" when accepted, else the message the entry shows
   bool ok() const { return error.isEmpty(); }
 };
 
 // Text: NFC, then every character must exist in CP1250 (no control characters) and the text
-// must fit the width. Number: a number the picture can show, with at most its decimals.
+// must fit the width. Number: a number the picture can show, with at most its decimals; a
+// comma groups thousands ("1,500.00") or is the decimal comma ("500,50"), any other comma is
+// refused.
 // Date: "dd.mm.yyyy" of a real day, or the empty date ("  .  .    ").
 FieldCheck checkEntryField(const EntryField& field, const QString& typed);
 

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -53,6 +54,24 @@ class CellDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
     model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+
+  // Enter on what the field cannot hold says why and keeps the cell open with the text for
+  // correction, as an entry does; Qt's delegate would swallow the key without a word.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    const auto* v = edit ? dynamic_cast<const EntryValidator*>(edit->validator()) : nullptr;
+    if (v && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      QString text = edit->text();
+      int pos = edit->cursorPosition();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+          v->validate(text, pos) != QValidator::Acceptable) {
+        showRefusal(v->reason());
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
  private:

@@ -20,7 +20,8 @@ int64_t rescale(int64_t value, int fromDecimals, int toDecimals);
 
 // Strict parse of a typed or stored number: optional blanks, optional '-', digits with
 // optional ',' thousands separators, optional '.' and digits. More decimals than `decimals`
-// are rounded. Empty or all-blank text is 0. Anything else gives nullopt.
+// are rounded. Empty or all-blank text is 0. Anything else gives nullopt. Typed text comes
+// here through the entry check, which has already settled what each comma means.
 std::optional<int64_t> parseNumber(std::string_view text, int decimals);
 // xBase VAL(): reads the leading number and ignores the rest; garbage gives 0.
 int64_t valNumber(std::string_view text, int decimals);
