@@ -79,7 +79,7 @@ TEST(RegisterWipe, HeldDeclinedOrRefusedEmptiesNothing) {
     else
       screen.yes().password("kriva");
     EXPECT_TRUE(BRISANJE_REGISTRA());
-    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password");
+    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password error");
   }
   EXPECT_EQ(store.snapshot(), before);
 }
