@@ -78,8 +78,10 @@ bool benchYearEnd(const std::string& dir) {
     rows = transfer.rowCount();
     transfer.carry();
     const admin::TransferTotals totals = transfer.totals();
-    if (const QString busy = transfer.holdTarget(); totals.PS() != totals.S() || !busy.isEmpty()) {
-      std::fprintf(stderr, "kirav_bench: totals differ or %s busy\n", qPrintable(busy));
+    if (const admin::TargetHold hold = transfer.holdTarget();
+        totals.PS() != totals.S() || !hold.busy.isEmpty() || !hold.unusable.empty()) {
+      std::fprintf(stderr, "kirav_bench: totals differ or %s busy or %s unusable\n", qPrintable(hold.busy),
+                   hold.unusable.c_str());
       ok = false;
       return;
     }

@@ -24,7 +24,9 @@ void ARHIVIRANJE_DATABASE() {
       return;
     }
   }
-  files::startProgram(paths.front(), {}, true);
+  // Without a word here a failed start would look as if the menu item did nothing.
+  const files::ProgramRun run = files::startProgram(paths.front(), {}, true);
+  if (!run.started) C__GRESKA(run.error, QStringLiteral("STOP"));
 }
 
 }  // namespace kirav::admin

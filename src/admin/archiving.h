@@ -11,7 +11,8 @@ const QStringList& archiverFiles();
 
 // Checks the three files in order; the first missing one gets "NEMA PROGRAMA " + its path and
 // nothing runs. Otherwise starts "Q_ZIP.EXE" with no arguments (no shell) and returns when it
-// has ended, whatever its outcome: the archiver reports for itself.
+// has ended, whatever its outcome: the archiver reports for itself. Only an archiver that
+// cannot be started at all (no execute permission, say) gets the start error in the box "STOP".
 void ARHIVIRANJE_DATABASE();
 
 }  // namespace kirav::admin

@@ -1,8 +1,11 @@
 #include "admin/held_tables.h"
 
+#include <QStringList>
 #include <cerrno>
 
+#include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
+#include "platform/screen/guard.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 
@@ -50,6 +53,21 @@ void buildIndexFiles(data::StoreTable t, xbase::WorkArea& area) {
 void appendRow(xbase::WorkArea& area) {
   if (!area.appendBlank())
     throw Error(area.path(), "append", EAGAIN, "Cannot append a record to the held table");
+}
+
+bool rebuildIndexesAfter(const QString& done, xbase::Workspace& ws) {
+  try {
+    data::rebuildIndexes(ws);
+    return true;
+  } catch (const Error& e) {
+    // The file error alone would leave the user guessing whether the data were changed.
+    C__GRESKA(QStringList({errorText(e), done,
+                           QStringLiteral("Indeksi će biti napravljeni pri sledećem pokretanju programa"),
+                           QStringLiteral("Možete ih napraviti i odmah: Rekonstrukcija i indeksiranje podataka")})
+                  .join(u';'),
+              QStringLiteral("STOP"));
+    return false;
+  }
 }
 
 }  // namespace kirav::admin

@@ -41,4 +41,9 @@ void buildIndexFiles(data::StoreTable t, xbase::WorkArea& area);
 // appendBlank on a held table: a refusal there is a fault, thrown as kirav::Error.
 void appendRow(xbase::WorkArea& area);
 
+// The index rebuild once the caller has changed its tables and closed them. Its failure goes to
+// the error box together with `done`, what already stands, and that the missing index files are
+// made at the next start or by the user's rebuild; false then.
+bool rebuildIndexesAfter(const QString& done, xbase::Workspace& ws);
+
 }  // namespace kirav::admin

@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "admin/held_tables.h"
-#include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
 #include "platform/maker/password.h"
 #include "platform/screen/guard.h"
@@ -31,19 +30,18 @@ bool BRISANJE_REGISTRA(xbase::Workspace& ws) {
       QStringLiteral("na nekom USB eksternom drajvu"), QString()};
   if (!C__NEDA(question.join(u';'), QStringLiteral("Brisanje podataka"))) return true;
   if (!C__SIFRA(3)) return true;
-  bool held = false;
-  const bool ran = guarded([&] {
+  bool rebuilt = false;  // also false when a table could not be held or the wipe failed
+  guarded([&] {
     HeldTables tables(ws);
     if (!tables.hold(StoreTable::DOSIJE, QStringLiteral("BELEŽNICA")) ||
         !tables.hold(StoreTable::FINANS, QStringLiteral("RAČUNI")) ||
         !tables.hold(StoreTable::KARTON, QStringLiteral("REGISTAR")))
       return;
-    held = true;
     wipeRegister(tables[StoreTable::DOSIJE], tables[StoreTable::FINANS], tables[StoreTable::KARTON]);
     tables.close();
-    data::rebuildIndexes(ws);
+    rebuilt = rebuildIndexesAfter(QStringLiteral("Baza podataka je ispražnjena"), ws);
   });
-  if (!ran || !held) return false;
+  if (!rebuilt) return false;
   C__PORUKA(QStringLiteral("BAZA PODATAKA JE ISPRAŽNJENA"), QStringLiteral("OK"));
   return true;
 }

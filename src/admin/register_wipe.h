@@ -14,7 +14,7 @@ void wipeRegister(xbase::WorkArea& dosije, xbase::WorkArea& finans, xbase::WorkA
 // The operation of the menu: the question, the password check of level 3, the wipe, the
 // index rebuild after closing, and "BAZA PODATAKA JE ISPRAŽNJENA". False when a table could
 // not be held (its notice shown, nothing emptied) or the wipe or the rebuild failed (the error
-// box names the file).
+// box names the file; after a failed rebuild it also says that the tables were emptied).
 bool BRISANJE_REGISTRA(xbase::Workspace& ws = xbase::workspace());
 
 }  // namespace kirav::admin

@@ -3,7 +3,6 @@
 #include "admin/held_tables.h"
 #include "common/child_code.h"
 #include "common/service_type.h"
-#include "data/index_rebuild.h"
 #include "platform/maker/boxes.h"
 #include "platform/screen/guard.h"
 #include "platform/text/cp1250.h"
@@ -92,7 +91,7 @@ void CUUID_MAKE(xbase::Workspace& ws) {
     makeTestData(tables[StoreTable::KARTON], tables[StoreTable::FINANS], tables[StoreTable::DOSIJE],
                  clock::today());
     tables.close();
-    data::rebuildIndexes(ws);
+    rebuildIndexesAfter(QStringLiteral("Beleške i računi su ispražnjeni i popunjeni test podacima"), ws);
   });
 }
 

@@ -17,8 +17,9 @@ void makeTestData(xbase::WorkArea& karton, xbase::WorkArea& finans, xbase::WorkA
 
 // Asks nothing and reports nothing but a failure: all three tables are held before anything
 // is emptied; one that cannot be held gives its busy notice ("DOSIJE", "RAČUNI", "KARTON") and
-// nothing changes. After closing its tables it runs the index rebuild. Only its own areas are
-// closed; the caller's area is selected again.
+// nothing changes. After closing its tables it runs the index rebuild, whose failure box also
+// says what was already written. Only its own areas are closed; the caller's area is selected
+// again.
 void CUUID_MAKE(xbase::Workspace& ws = xbase::workspace());
 
 }  // namespace kirav::admin

@@ -170,12 +170,24 @@ TransferTotals YearTransfer::totals() {
   return {now.zaduzenje, now.uplata, carried.zaduzenje, carried.uplata};
 }
 
-QString YearTransfer::holdTarget() {
+xbase::WorkArea* YearTransfer::source(size_t i) const {
+  xbase::WorkArea* const sources[] = {copy_, karton_, dosije_, sistem_};
+  return sources[i];
+}
+
+TargetHold YearTransfer::holdTarget() {
   for (size_t i = 0; i < std::size(kTables); ++i) {
     const std::string path = tablePath(target_, kTables[i].table);
     if (!sys::exists(path)) continue;
-    targets_[i] = own(ws_.use(path, xbase::OpenMode::Exclusive, kTables[i].targetAlias, "DBFNTX"));
-    if (!targets_[i]) return QString::fromUtf8(kTables[i].word) + u' ' + QString::number(targetYear_);
+    try {
+      targets_[i] = own(ws_.use(path, xbase::OpenMode::Exclusive, kTables[i].targetAlias, "DBFNTX"));
+    } catch (const Error& e) {
+      // A damaged file, a memo file missing: no table the replacement could hold.
+      if (e.operation() != "open") throw;
+      return {{}, path};
+    }
+    if (!targets_[i]) return {QString::fromUtf8(kTables[i].word) + u' ' + QString::number(targetYear_), {}};
+    if (!xbase::sameLayout(targets_[i]->table(), source(i)->table())) return {{}, path};
   }
   return {};
 }
@@ -183,11 +195,10 @@ QString YearTransfer::holdTarget() {
 void YearTransfer::replaceTarget() {
   // Copied in this order: the account table (the copy), SISTEM, DOSIJE with its memo, KARTON.
   const size_t copyOrder[] = {0, 3, 2, 1};
-  xbase::WorkArea* sources[] = {copy_, karton_, dosije_, sistem_};
   std::vector<xbase::SetMember> set;
   for (size_t i : copyOrder) {
     xbase::SetMember m;
-    m.source = sources[i];
+    m.source = source(i);
     m.target = tablePath(target_, kTables[i].table);
     m.held = targets_[i];
     m.alias = kTables[i].targetAlias;
@@ -212,6 +223,13 @@ namespace {
 
 QString amount16(Cents c) { return QString::fromStdString(formatPicture(c, 2, "9999999999999.99")); }
 
+// The box of a transfer that stopped before the target year changed: the file, what the user
+// can do about it, and that the year's data are as they were.
+void notTransferred(const std::string& file, const QStringList& advice, const QString& targetg) {
+  QStringList lines = {QStringLiteral("PRENOS STANJA NIJE USPEO"), QString::fromStdString(file)};
+  lines << advice << QStringLiteral("Podaci u godini ") + targetg + QStringLiteral(" nisu promenjeni") << QString();
+  C__GRESKA(lines.join(u';'), QStringLiteral("STOP"));
+}
 
 void transfer(xbase::Workspace& ws, const QString& source, const QString& target, int year,
               const QString& sourceg, const QString& targetg) {
@@ -251,17 +269,23 @@ void transfer(xbase::Workspace& ws, const QString& source, const QString& target
         QStringLiteral("Za Prenos - saldo..............") + amount16(tot.PS()),
         QString()};
     if (!C__NEDA(question.join(u';'), QStringLiteral("PRENOS I POSTAVLJANJE POČETNOG STANJA"))) return;
-    if (const QString busy = t.holdTarget(); !busy.isEmpty()) {
-      S_NET(busy);
+    const TargetHold hold = t.holdTarget();
+    if (!hold.busy.isEmpty()) {
+      S_NET(hold.busy);
+      return;
+    }
+    if (!hold.unusable.empty()) {
+      notTransferred(hold.unusable,
+                     {QStringLiteral("Tabela je oštećena ili drugačije strukture"),
+                      QStringLiteral("Uklonite je ili arhivirajte pre ponovnog prenosa")},
+                     targetg);
       return;
     }
     try {
       BusyIndicator busy(QStringLiteral("POSTAVLJANJE POČETNOG STANJA"));
       t.replaceTarget();
     } catch (const Error& e) {
-      C__GRESKA(QStringLiteral("PRENOS STANJA NIJE USPEO;") + QString::fromStdString(e.file()) +
-                    QStringLiteral(";Podaci u godini ") + targetg + QStringLiteral(" nisu promenjeni;"),
-                QStringLiteral("STOP"));
+      notTransferred(e.file(), {}, targetg);
       return;
     }
     carried = t.carriedSums();

@@ -7,7 +7,9 @@
 // open to the end, so what is carried is one state. The target year's tables are held before
 // anything is written there and replaced all or nothing (xbase::replaceSet): after a failure or
 // a crash the target year is wholly old or wholly new. The set's marker and journal in the
-// target folder are xbase::kSetMarker and xbase::kSetJournal.
+// target folder are xbase::kSetMarker and xbase::kSetJournal. A target table that is damaged or
+// of another structure cannot be held for that; the transfer stops there, naming the file for
+// the user to remove or archive, before anything is written.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,6 +28,12 @@ struct TransferTotals {
   Cents PZ = 0, PU = 0;  // every row of the temporary copy
   Cents S() const { return Z - U; }
   Cents PS() const { return PZ - PU; }
+};
+
+// Why the target year's tables could not all be held; both empty when they are.
+struct TargetHold {
+  QString busy;          // the busy table's word and the target year ("KARTON 2026")
+  std::string unusable;  // a table the replacement cannot take: damaged or of another structure
 };
 
 // The transfer's work over its own work areas, without a screen. The destructor closes every
@@ -48,9 +56,10 @@ class YearTransfer {
              const std::function<void()>& step = {});
   // Z and U over the current FINANS, PZ and PU over the copy, each read in record order.
   TransferTotals totals();
-  // Holds every target table that exists. "" when all are held, else the busy table's word and
-  // the target year ("KARTON 2025").
-  QString holdTarget();
+  // Holds every target table that exists, in table order, up to the first that is busy, cannot
+  // be opened as a table, or has another layout than the table written over it (the
+  // replacement writes in place, through the held area).
+  TargetHold holdTarget();
   // Replaces the target's FINANS (by the copy), SISTEM, DOSIJE with DOSIJE.DBT and KARTON and
   // builds its four index files, all or nothing. Throws kirav::Error naming the file that
   // failed, with the target put back.
@@ -65,6 +74,8 @@ class YearTransfer {
 
  private:
   xbase::WorkArea* own(xbase::WorkArea* area);
+  // What is written over the i-th target table (kTables order): the copy for FINANS.
+  xbase::WorkArea* source(size_t i) const;
   void dropCopy() noexcept;
 
   xbase::Workspace& ws_;

@@ -148,7 +148,12 @@ void RTF___START(const QString& path) {
       files::startProgram(v.RTF_program, {QFileInfo(v.RTF_fajl).absoluteFilePath()}, true, {},
                           files::Missing::DocumentOpener);
   if (!run.started) {
-    C__GRESKA(QStringLiteral("Nije moguće pokrenuti program:;") + v.RTF_program,
+    // The document stands all the same: say where it is and where a word processor is named.
+    C__GRESKA(QStringList({QStringLiteral("Nije moguće pokrenuti program:"), v.RTF_program,
+                           QStringLiteral("RTF dokument je formiran:"), v.RTF_fajl,
+                           QStringLiteral("Program za otvaranje dokumenta navedite u fajlu:"), settingsFile(),
+                           QStringLiteral("[WORDPROCESOR]"), QStringLiteral("WORDPROCESOR=")})
+                  .join(u';'),
               QStringLiteral("Greška"));
   }
 }

@@ -3,7 +3,8 @@
 // SISTEM and the chosen card of the register's KARTON area (neither moved nor locked) become
 // an RTF document, "UGOVOR.RTF" in the program folder unless the caller names another path,
 // which the word processor named in "RTF.INI" (program folder) then shows; the call returns
-// when the word processor has ended.
+// when the word processor has ended. A word processor that does not start is reported together
+// with the document's path and the settings file's key that names it.
 //
 // RTF.INI: [WORDPROCESOR] WORDPROCESOR names the word processor ("WRITE.EXE" is written when
 // it is empty; a Windows name that is not installed opens the document in an installed office

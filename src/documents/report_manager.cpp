@@ -41,7 +41,7 @@ std::map<const Object*, Guard>& guards() {
   return live;
 }
 
-std::optional<double> guardedCall(Object& manager, const char* entry, Args argv) {
+std::optional<double> guardedCall(Object& manager, const char* entry, const EngineArgs& convert) {
   // A guarded call nested in another of the same manager keeps the outer one's predecessor:
   // the manager's handler never hands an error on to itself.
   ObjectRef predecessor = byname::errorHandler();
@@ -60,6 +60,15 @@ std::optional<double> guardedCall(Object& manager, const char* entry, Args argv)
     ~Forget() { guards().erase(h); }
   } forget{handler.get()};
   const byname::HandlerScope inForce(handler);
+  // A wrong argument is a run-time error of the guarded call: the handler in force has it (the
+  // engine learns of it, then the predecessor decides) and the entry point is not called.
+  std::vector<Value> argv;
+  try {
+    argv = convert();
+  } catch (...) {
+    byname::handleError(std::current_exception());
+    return std::nullopt;
+  }
   return engine::call(handle(manager), entry, argv);
 }
 
@@ -124,9 +133,9 @@ ObjectRef frReportManager() {
           return notify(self, byname::arg(args, 0), self.get(kSaveError));
       }
     };
-    parts.engine = [](const FrMethod& row, Object& self, const char* entry, Args argv) {
-      if (row.kind == FrKind::Guarded) return guardedCall(self, entry, argv);
-      return engine::call(handle(self), entry, argv);
+    parts.engine = [](const FrMethod& row, Object& self, const char* entry, const EngineArgs& convert) {
+      if (row.kind == FrKind::Guarded) return guardedCall(self, entry, convert);
+      return engine::call(handle(self), entry, convert());
     };
     return makeFrClass(FrClass::Manager, std::move(parts));
   }();

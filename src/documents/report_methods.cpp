@@ -211,9 +211,12 @@ Value forward(const FrMethod& row, byname::Object& self, Args args, const Engine
       break;
     }
   }
-  std::vector<Value> argv;
-  for (const FrArg& rule : row.args) argv.push_back(convert(rule, args, row.method));
-  const double answer = call(row.entry, argv).value_or(0);
+  const EngineArgs convertAll = [&] {
+    std::vector<Value> argv;
+    for (const FrArg& rule : row.args) argv.push_back(convert(rule, args, row.method));
+    return argv;
+  };
+  const double answer = call(row.entry, convertAll).value_or(0);
   switch (row.result) {
     case FrResult::Self:
       return Value(self.self());

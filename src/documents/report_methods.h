@@ -55,9 +55,11 @@ struct FrMethod {
 
 const std::vector<FrMethod>& frMethods();
 
-// The engine call of one row: the entry point with the converted arguments; nullopt when
-// nothing was called (no library under the handle, or no such entry point).
-using EngineCall = std::function<std::optional<double>(const char* entry, byname::Args argv)>;
+// The engine call of one row: the entry point with the arguments that convert gives; nullopt
+// when nothing was called (no library under the handle, or no such entry point). The call runs
+// the row's conversions itself, so that a guarded call runs them under its handler.
+using EngineArgs = std::function<std::vector<byname::Value>()>;
+using EngineCall = std::function<std::optional<double>(const char* entry, const EngineArgs& convert)>;
 
 // The forwarding routine of the Forward and Guarded rows. When nothing is called the result
 // is that of an engine answer 0: false, 0, the named value's starting value, the object, NIL.

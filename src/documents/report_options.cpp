@@ -26,12 +26,12 @@ ObjectRef optionClass(FrClass cls, const char* name) {
     return Value(self.self());
   };
   // The manager's handle as it is now; a manager that is gone has none.
-  parts.engine = [](const FrMethod&, Object& self, const char* entry, Args argv) {
+  parts.engine = [](const FrMethod&, Object& self, const char* entry, const EngineArgs& convert) {
     const Value manager = self.get(kManager);
     int handle = 0;
     if (manager.isObject() && manager.object()->hasVariable(QStringLiteral("frSystHandle")))
       handle = handleOf(manager.object()->get(QStringLiteral("frSystHandle")));
-    return engine::call(handle, entry, argv);
+    return engine::call(handle, entry, convert());
   };
   return makeFrClass(cls, std::move(parts));
 }
@@ -56,9 +56,10 @@ ObjectRef makeFrClass(FrClass cls, FrClassParts parts) {
                               [&row, shared](Object& self, Args args) -> Value {
                                 if (row.kind != FrKind::Forward && row.kind != FrKind::Guarded)
                                   return shared->own(row, self, args);
-                                return forward(row, self, args, [&](const char* entry, Args argv) {
-                                  return shared->engine(row, self, entry, argv);
-                                });
+                                return forward(row, self, args,
+                                               [&](const char* entry, const EngineArgs& convert) {
+                                                 return shared->engine(row, self, entry, convert);
+                                               });
                               });
   }
   return byname::classObject(std::move(def));

@@ -21,7 +21,7 @@ struct FrClassParts {
   std::vector<QString> variables;
   std::vector<QString> references;
   std::function<byname::Value(const FrMethod&, byname::Object&, byname::Args)> own;
-  std::function<std::optional<double>(const FrMethod&, byname::Object&, const char*, byname::Args)>
+  std::function<std::optional<double>(const FrMethod&, byname::Object&, const char*, const EngineArgs&)>
       engine;
 };
 byname::ObjectRef makeFrClass(FrClass cls, FrClassParts parts);

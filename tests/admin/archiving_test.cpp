@@ -1,5 +1,5 @@
 // The archiving operation: the three files checked in order, then the archiver started with
-// no arguments and waited for.
+// no arguments and waited for; only a start that fails is reported.
 #include "admin/archiving.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,39 @@ TEST(Archiving, ChecksTheThreeFilesInOrderThenRunsTheArchiver) {
     } else {
       EXPECT_EQ(screen.kinds(), "");
       EXPECT_EQ(test::readBytes(home.file("ran")), "0\n");
+    }
+  }
+}
+
+// An archiver that cannot be started (copied without its execute bit) is reported with the
+// start error; one that runs and fails is its own business.
+TEST(Archiving, OnlyAnArchiverThatCannotStartIsReported) {
+  test::TempDir home;
+  qputenv("KIRAV_HOME", QByteArray::fromStdString(home.path()));
+  const std::string program = home.file("Q_ZIP.EXE");
+  test::writeBytes(home.file("Q_ZIP.INI"), "");
+  test::writeBytes(home.file("XbZlib.DLL"), "");
+  const struct {
+    const char* script;
+    mode_t mode;
+    bool reported;
+  } cases[] = {{"#!/bin/sh\nexit 0\n", 0644, true},
+               {"#!/bin/sh\nexit 3\n", 0755, false},
+               {"#!/bin/sh\nkill -9 $$\n", 0755, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    test::writeBytes(program, c.script);
+    ::chmod(program.c_str(), c.mode);
+    ScriptedScreen screen;
+    ARHIVIRANJE_DATABASE();
+    if (c.reported) {
+      ASSERT_EQ(screen.kinds(), "error");
+      EXPECT_TRUE(screen.calls()[0].text.startsWith(
+          QStringLiteral("Program se ne može pokrenuti: ") + QString::fromStdString(program)))
+          << screen.calls()[0].text.toStdString();
+      EXPECT_EQ(screen.calls()[0].title, "STOP");
+    } else {
+      EXPECT_EQ(screen.kinds(), "");
     }
   }
 }

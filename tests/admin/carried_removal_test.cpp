@@ -100,7 +100,7 @@ TEST(CarriedRemoval, BusyOrFailingFilesEndWithoutTheSuccessBox) {
     PRENOS_STANJA_OBRISI();
     screen.yes().password(QStringLiteral("pogresna"));
     PRENOS_STANJA_OBRISI();
-    EXPECT_EQ(screen.kinds(), "question question password");
+    EXPECT_EQ(screen.kinds(), "question question password error");
     EXPECT_EQ(test::readBytes(finans), before);
   }
   // A failing write, or an index file that cannot be made: the error box names the file.

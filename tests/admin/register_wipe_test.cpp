@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "data/store_check.h"
 #include "platform/xbase/sysio.h"
 #include "support/oracles.h"
 #include "support/process.h"
@@ -78,7 +79,7 @@ TEST(RegisterWipe, HeldDeclinedOrRefusedEmptiesNothing) {
     else
       screen.yes().password("kriva");
     EXPECT_TRUE(BRISANJE_REGISTRA());
-    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password");
+    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password error");
   }
   EXPECT_EQ(store.snapshot(), before);
 }
@@ -98,7 +99,8 @@ TEST(RegisterWipe, AFailingZapEndsInTheErrorBoxWithoutTheSuccessBox) {
 }
 
 // The index files are made by the index rebuild once the tables are closed (its pause shows
-// it); a rebuild that fails names the file and the success box does not follow.
+// it); a rebuild that fails names the file, says that the tables were emptied and how the
+// missing index files are made, and the success box does not follow. The next start makes them.
 TEST(RegisterWipe, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
   test::UpkeepStore store;
   twoChildren(store);
@@ -119,9 +121,19 @@ TEST(RegisterWipe, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
   EXPECT_FALSE(BRISANJE_REGISTRA());
   faults::clear();
   EXPECT_EQ(screen.kinds(), "question password error");
-  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("F_VEZA.NTX"));
+  const QString text = screen.callsOf("error")[0].text;
+  EXPECT_TRUE(text.startsWith("GREŠKA U RADU SA FAJLOM;" + QString::fromStdString(store.file("F_VEZA.NTX"))))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral(";Baza podataka je ispražnjena;Indeksi će biti napravljeni pri sledećem "
+                                           "pokretanju programa;Možete ih napraviti i odmah: Rekonstrukcija i "
+                                           "indeksiranje podataka")))
+      << text.toStdString();
   EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 0u);
   EXPECT_TRUE(xbase::workspace().areas().empty());
+  EXPECT_FALSE(sys::exists(store.file("F_VEZA.NTX")));
+  ScriptedScreen start;
+  data::SISTEM();
+  EXPECT_EQ(test::checkStore(store.folder()), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <set>
 
+#include "data/store_check.h"
 #include "platform/text/cp1250.h"
 #include "platform/xbase/sysio.h"
 #include "support/oracles.h"
@@ -123,7 +124,8 @@ TEST(TestData, AFailingFileEndsInTheErrorBox) {
 }
 
 // The index files are made by the index rebuild once the tables are closed (its pause shows
-// it); a rebuild that fails names the file in the error box.
+// it); a rebuild that fails names the file in the error box, says what was written and how the
+// missing index files are made. The next start makes them.
 TEST(TestData, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
   test::UpkeepStore store;
   twoChildren(store);
@@ -142,9 +144,19 @@ TEST(TestData, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
   CUUID_MAKE();
   faults::clear();
   EXPECT_EQ(screen.kinds(), "busy-on error busy-off");
-  EXPECT_TRUE(screen.callsOf("error")[0].text.contains("K_GRUPA.NTX"));
+  const QString text = screen.callsOf("error")[0].text;
+  EXPECT_TRUE(text.startsWith("GREŠKA U RADU SA FAJLOM;" + QString::fromStdString(store.file("K_GRUPA.NTX"))))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral(";Beleške i računi su ispražnjeni i popunjeni test podacima;Indeksi će "
+                                           "biti napravljeni pri sledećem pokretanju programa;Možete ih napraviti "
+                                           "i odmah: Rekonstrukcija i indeksiranje podataka")))
+      << text.toStdString();
   EXPECT_EQ(test::storedCount(store.folder(), "FINANS"), 26u);
   EXPECT_TRUE(xbase::workspace().areas().empty());
+  EXPECT_FALSE(sys::exists(store.file("K_GRUPA.NTX")));
+  ScriptedScreen start;
+  data::SISTEM();
+  EXPECT_EQ(test::checkStore(store.folder()), "");
 }
 
 }  // namespace

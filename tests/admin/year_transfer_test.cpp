@@ -303,6 +303,51 @@ TEST(YearTransfer, AFailingReplacementLeavesTheTargetYearByteForByteAsItWas) {
             QString::fromStdString(store.target() + "/KARTON.DBF"));
 }
 
+// A target table that cannot be held for the replacement (damaged, its memo file missing, of
+// another structure) stops the transfer before anything is written; the box names it and says
+// what to do, and once it is gone the transfer goes through.
+TEST(YearTransfer, ADamagedTargetTableIsNamedAndOnceRemovedTheTransferGoesThrough) {
+  YearStore store;
+  YearStore::fill(store.current(), sample());
+  const struct {
+    const char* file;
+    const char* gone;  // made missing ("" none)
+    bool shortFile;    // else SISTEM.DBF's bytes: another structure
+  } cases[] = {{"KARTON.DBF", "", true}, {"DOSIJE.DBF", "DOSIJE.DBT", false}, {"FINANS.DBF", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    YearStore::fill(store.target(), {{{"old-card", "STARI"}}, {{"old-card", 0, 700}},
+                                     {{"old-card", "stara beleska"}}, "Stara firma"});
+    const std::string path = store.target() + "/" + c.file;
+    if (c.shortFile) test::writeBytes(path, std::string("\x03\x7e\x01", 3));
+    if (*c.gone) std::filesystem::remove(store.target() + "/" + c.gone);
+    else if (!c.shortFile) test::writeBytes(path, test::readBytes(store.target() + "/SISTEM.DBF"));
+    const auto target = YearStore::files(store.target());
+    ScriptedScreen screen;
+    upToTheTransfer(screen).yes();
+    PRENOS_STANJA();
+    const auto errors = screen.callsOf("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PRENOS STANJA NIJE USPEO;" + QString::fromStdString(path) +
+                                  QStringLiteral(";Tabela je oštećena ili drugačije strukture;Uklonite je ili "
+                                                 "arhivirajte pre ponovnog prenosa;Podaci u godini 2026 nisu "
+                                                 "promenjeni;"));
+    EXPECT_EQ(errors[0].title, "STOP");
+    EXPECT_TRUE(screen.callsOf("information").empty());
+    EXPECT_EQ(YearStore::files(store.target()), target);
+    EXPECT_EQ(leftovers(store.current()), std::vector<std::string>{});
+    EXPECT_TRUE(xbase::workspace().areas().empty());
+
+    std::filesystem::remove(path);
+    ScriptedScreen again;
+    upToTheTransfer(again).yes();
+    PRENOS_STANJA();
+    EXPECT_TRUE(again.callsOf("error").empty());
+    EXPECT_EQ(again.callsOf("information").size(), 1u);
+    EXPECT_EQ(test::checkStore(store.target()), "");
+  }
+}
+
 // Once the replacement stands, a failing read of its sums is an error of its own: the box must
 // not say that the target year is unchanged.
 TEST(YearTransfer, AFailureAfterTheReplacementStandsDoesNotSayTheYearIsUnchanged) {

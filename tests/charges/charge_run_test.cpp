@@ -201,7 +201,7 @@ TEST(ChargeRun, CancelsAndRefusedPassword) {
       {[](ScriptedScreen& s) { s.cancel(); }, "entry", true},
       {[](ScriptedScreen& s) { s.enter({"3", "500.00"}).cancel(); }, "entry entry", true},
       {[](ScriptedScreen& s) { answers(s, "3", "500.00", "15.03.2026").password("kriva"); },
-       "entry entry question password", false},
+       "entry entry question password error", false},
       {[](ScriptedScreen& s) { s.enter({"3", "500.00"}).enter("15.03.2026").no(); }, "entry entry question",
        true},
   };

@@ -150,7 +150,7 @@ TEST(ChargeWithdraw, MonthZeroQuestionAndWaysOut) {
     ScriptedScreen screen;
     screen.enter("4").yes().password("kriva");
     EXPECT_FALSE(ZADUZENJE_BRISI("OBDANISTE"));
-    EXPECT_EQ(screen.kinds(), "entry question password");
+    EXPECT_EQ(screen.kinds(), "entry question password error");
   }
   EXPECT_EQ(test::readBytes(store.file("FINANS.DBF")), finans);
   test::expectLeftClean(store);

@@ -392,7 +392,11 @@ TEST(Contract, AWordProcessorThatCannotStartIsReported) {
   ScriptedScreen screen;
   RTF___START();
   ASSERT_EQ(screen.kinds(), "information error");
-  EXPECT_EQ(screen.calls()[1].text, "Nije moguće pokrenuti program:;/nema/wp");
+  // The box also says that the document stands and where a word processor is named.
+  const QString rest = ";RTF dokument je formiran:;" + QString::fromStdString(store.file("UGOVOR.RTF")) +
+                       ";Program za otvaranje dokumenta navedite u fajlu:;" +
+                       QString::fromStdString(store.file("RTF.INI")) + ";[WORDPROCESOR];WORDPROCESOR=";
+  EXPECT_EQ(screen.calls()[1].text, "Nije moguće pokrenuti program:;/nema/wp" + rest);
   EXPECT_EQ(screen.calls()[1].title, "Greška");
   EXPECT_TRUE(sys::exists(store.file("UGOVOR.RTF")));
 
@@ -403,7 +407,7 @@ TEST(Contract, AWordProcessorThatCannotStartIsReported) {
   RTF___START();
   faults::clear();
   ASSERT_EQ(unreadable.kinds(), "information error");
-  EXPECT_EQ(unreadable.calls()[1].text, "Nije moguće pokrenuti program:;");
+  EXPECT_EQ(unreadable.calls()[1].text, "Nije moguće pokrenuti program:;" + rest);
   EXPECT_EQ(programValues().SERBIANCYRILIC, "");
   const RtfDocument doc = readDocument(store.file("UGOVOR.RTF"));
   ASSERT_EQ(doc.paragraphs.size(), 14u);

@@ -448,6 +448,22 @@ TEST_F(ReportEngine, ACallBackErrorReachesTheEngineThenThePreviousHandler) {
   EXPECT_EQ(previous.errors.size(), 2u);
 }
 
+// The argument is converted under the guard: a wrong one reaches the engine through
+// FrNotifyError and then the previous handler, saved in bSaveError; the entry is not called.
+TEST_F(ReportEngine, AGuardedCallConvertsItsArgumentUnderItsHandler) {
+  const ObjectRef m = newManager();
+  Recorder previous;
+  const byname::HandlerScope scope(previous.handler);
+  ASSERT_EQ(m->get("bSaveError"), Value());
+  reset();
+  EXPECT_EQ(m->send("Print", {"x"}), Value(false));
+  EXPECT_EQ(log(), "FrNotifyError()\n");
+  EXPECT_EQ(previous.errors,
+            std::vector<QString>{"GREŠKA U RADU PROGRAMA;Print: argument 1 mora biti logička vrednost"});
+  EXPECT_EQ(byname::errorHandler(), previous.handler);
+  EXPECT_EQ(m->get("bSaveError"), Value(previous.handler));
+}
+
 TEST_F(ReportEngine, AGuardedCallNestedInACallBackKeepsItsOwnPredecessor) {
   const ObjectRef m = newManager();
   Recorder previous;

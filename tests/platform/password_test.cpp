@@ -50,9 +50,11 @@ TEST_F(Passwords, FirstUseSetsTheLevelThenOnlyItsPasswordAllows) {
   ScriptedScreen s;
   s.password(QStringLiteral("Tajna-1")).password(QStringLiteral("tajna-1")).cancel();
   EXPECT_TRUE(C__SIFRA(1));
-  EXPECT_FALSE(C__SIFRA(1));  // wrong: refused without a message
-  EXPECT_FALSE(C__SIFRA(1));  // cancelled
-  EXPECT_EQ(s.kinds(), "password password password");
+  EXPECT_FALSE(C__SIFRA(1));  // wrong: refused and said
+  EXPECT_FALSE(C__SIFRA(1));  // cancelled: refused without a message
+  EXPECT_EQ(s.kinds(), "password password error password");
+  EXPECT_EQ(s.calls()[2].text, QStringLiteral("Pogrešna šifra."));
+  EXPECT_EQ(s.calls()[2].title, QStringLiteral("ŠIFRA"));
   EXPECT_EQ(readBytes(file()), stored);
 }
 
@@ -75,6 +77,7 @@ TEST_F(Passwords, LevelsAreIndependentAndLevelThreeFirstAsksForLevelOne) {
     s.password(QStringLiteral("pogresno"));
     EXPECT_FALSE(C__SIFRA(3));
     EXPECT_EQ(s.calls()[0].text, QStringLiteral("Šifra za nivo 1:"));
+    EXPECT_EQ(s.kinds(), "password error");
   }
   {
     ScriptedScreen s;

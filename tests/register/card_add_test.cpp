@@ -120,7 +120,7 @@ TEST_F(CardAdd, DeclinedOrRefusedChangesNothing) {
     ScriptedScreen screen;
     screen.yes().password("pogrešna");
     CINS(rec.view());
-    EXPECT_EQ(screen.kinds(), "question password");
+    EXPECT_EQ(screen.kinds(), "question password error");
   }
   {
     ScriptedScreen screen;

@@ -131,7 +131,7 @@ TEST(CardDelete, DeclinedOrRefusedChangesNothing) {
     else
       screen.yes().password("kriva");
     EXPECT_TRUE(CDEL({}));
-    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password");
+    EXPECT_EQ(screen.kinds(), declined ? "question" : "question password error");
     EXPECT_EQ(xbase::workspace().current()->alias(), "KARTON");
     EXPECT_FALSE(xbase::workspace().current()->exclusive());
   }

@@ -15,7 +15,11 @@ const QString kTitle = QStringLiteral("ŠIFRA");
 bool checkPassword(const std::string& hash, int level) {
   const auto typed =
       screen::current().password(QStringLiteral("Šifra za nivo %1:").arg(level), kTitle);
-  return typed && files::verifyPassword(hash, *typed);
+  if (!typed) return false;
+  if (files::verifyPassword(hash, *typed)) return true;
+  // The callers end silently on a refusal: without this a typo looks as if nothing happened.
+  C__GRESKA(QStringLiteral("Pogrešna šifra."), kTitle);
+  return false;
 }
 
 bool setPassword(const std::string& path, int level) {

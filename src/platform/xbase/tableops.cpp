@@ -707,6 +707,11 @@ int publishJournal(const std::string& journal, const std::string& text) {
 
 }  // namespace
 
+bool sameLayout(const Table& target, const Table& source) {
+  return target.recordLength() == source.recordLength() &&
+         target.fields().size() == source.fields().size();
+}
+
 void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
   if (members.empty()) return;
   const std::string folder = folderOf(members.front().target);
@@ -718,8 +723,7 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
     const bool withMemo = !sourceMemo(*m.source).empty();
     if (m.held) {
       requireExclusive(*m.held, "replace");
-      if (m.held->table().recordLength() != m.source->table().recordLength() ||
-          m.held->table().fields().size() != m.source->table().fields().size())
+      if (!sameLayout(m.held->table(), m.source->table()))
         throw Error(m.target, "replace", 0, "The target table has another structure");
       m.held->commit();
     } else if (sys::exists(m.target)) {

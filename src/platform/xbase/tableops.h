@@ -78,6 +78,10 @@ struct SetMember {
   std::vector<std::pair<std::string, std::string>> indexes;  // index path, key expression
 };
 
+// Whether replaceSet can write source's content over the held target in place: the same
+// record length and number of fields.
+bool sameLayout(const Table& target, const Table& source);
+
 // Replaces every target of one folder by a copy of its source, all or nothing: the journal
 // first, then the recovery copies of every held target (the index files of every target
 // erased), the copies, each target's indexes built through its held area, and last the commit
