@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/account_rows.h"
+#include "common/code_table.h"
 #include "common/report_columns.h"
 #include "data/store_tables.h"
 #include "platform/maker/boxes.h"
@@ -107,7 +108,7 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
   if (!newYear) throw Error(target_, "date", 0, "The target year has no calendar date");
   std::string out;  // rows of the copy not yet written; a child's run is never split
   out.reserve(kChunk + len * 64);
-  std::string code;
+  std::string code, veza;
   Cents zaduzenje = 0, uplata = 0;
   long month0 = -1;  // offset in `out` of the run's first month-0 row
   bool inRun = false;
@@ -131,7 +132,9 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
   std::vector<char> rec(len);
   for (uint32_t r : order) {
     if (src.readRecords(r, 1, rec.data()) != 1) throw Error(src.path(), "read", 0, "A record of the index is missing");
-    const std::string_view veza = AccountFields::raw(rec.data(), af.VEZA);
+    // A child's rows lie together in F_VEZA order however their codes are padded; they are
+    // one run as the index and the account window read them (a NUL byte as a blank).
+    common::recordText(AccountFields::raw(rec.data(), af.VEZA), veza);
     if (!inRun || veza != code) {
       endRun();
       if (out.size() >= kChunk) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -182,6 +183,19 @@ TEST(YearTransfer, AChildWithoutAMonth0RowStopsTheTransferWhenItsBalanceIsNotZer
   EXPECT_TRUE(screen.callsOf("information").empty());
   EXPECT_EQ(tables(store.target()), target);
   EXPECT_EQ(leftovers(store.current()), std::vector<std::string>{});
+}
+
+TEST(YearTransfer, AChildsRowsAreOneAccountHoweverTheirCodesArePadded) {
+  // ANA's rows are padded with blanks up to month 6 and with NUL bytes after it: one account.
+  YearStore store;
+  YearStore::fill(store.current(), test::mixedPadding());
+  ScriptedScreen screen;
+  upToTheTransfer(screen).yes();
+  PRENOS_STANJA();
+  EXPECT_TRUE(screen.callsOf("error").empty());
+  const auto rows = test::rowsOf(store.target(), "FINANS", {"MESEC", "ZADUZENJE", "VD"});
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "0|78.00|PS"), 3);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "0|0.00|"), 0);
 }
 
 TEST(YearTransfer, TheTargetYearMustBeAnotherExistingYear) {

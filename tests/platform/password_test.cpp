@@ -53,7 +53,7 @@ TEST_F(Passwords, FirstUseSetsTheLevelThenOnlyItsPasswordAllows) {
   EXPECT_FALSE(C__SIFRA(1));  // wrong: refused and said
   EXPECT_FALSE(C__SIFRA(1));  // cancelled: refused without a message
   EXPECT_EQ(s.kinds(), "password password error password");
-  EXPECT_EQ(s.calls()[2].text, QStringLiteral("Pogrešna šifra."));
+  EXPECT_EQ(s.calls()[2].text, QStringLiteral("Pogrešna lozinka."));
   EXPECT_EQ(s.calls()[2].title, QStringLiteral("ŠIFRA"));
   EXPECT_EQ(readBytes(file()), stored);
 }

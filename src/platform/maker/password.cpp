@@ -18,7 +18,7 @@ bool checkPassword(const std::string& hash, int level) {
   if (!typed) return false;
   if (files::verifyPassword(hash, *typed)) return true;
   // The callers end silently on a refusal: without this a typo looks as if nothing happened.
-  C__GRESKA(QStringLiteral("Pogrešna šifra."), kTitle);
+  C__GRESKA(QStringLiteral("Pogrešna lozinka."), kTitle);
   return false;
 }
 
