@@ -114,6 +114,17 @@ std::string firstEntryListedTwice(TempDir& dir) {
   return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 3, "B"}, {0, 9, "B"}, {}}});
 }
 
+// Record 9 listed at the end of the left leaf and again in the right one, the root's B 3
+// between them: A 1, B 9 | B 3 | B 9.
+std::string entryListedTwiceAcrossPages(TempDir& dir) {
+  tableOf(dir, {"A", "C", "B", "C", "C", "C", "C", "C", "B"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 3, "B"}, {ntxPageAt(2), 0, ""}},
+                  {{0, 1, "A"}, {0, 9, "B"}, {}},
+                  {{0, 9, "B"}, {}}});
+}
+
 // 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
 // every listing.
 std::string sharedPages(TempDir& dir) {
@@ -223,6 +234,8 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
       {"entry listed twice: count", entryListedTwice, count, "listed twice"},
       {"first entry listed twice: skip", firstEntryListedTwice, skipToTheEnd, "listed twice"},
       {"first entry listed twice: count", firstEntryListedTwice, count, "listed twice"},
+      {"entry listed twice across pages: skip", entryListedTwiceAcrossPages, skipToTheEnd,
+       "listed twice"},
       // The walk meets the first entry of the page listed again before it enters the page again.
       {"pages reached twice: count", sharedPages, count, "listed twice"},
       {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},
