@@ -191,6 +191,8 @@ struct NtxIndex::Impl {
   // step starts there instead of descending from the root.
   Path cursor;
   uint64_t cursorGen = 0;
+  // checkFound's search, kept for its room: a check on every step allocates nothing.
+  Path checked;
 
   ~Impl() {
     if (runHeld) std::erase(runs.held, this);
@@ -708,9 +710,11 @@ struct NtxIndex::Impl {
   }
 
   void checkFound(const Path& at) {
-    NtxEntry e = entryAt(at);
-    Path again;
-    if (!locate(e.key, e.recno, again) || again != at)
+    // The search may push the page out of the cache: its key is copied.
+    const Raw& p = page(at.back().page);
+    char key[kMaxKeyLength];
+    std::memcpy(key, p.keyPtr(at.back().index), g.keyLength);
+    if (!locate({key, g.keyLength}, p.recno(at.back().index), checked) || checked != at)
       damaged("keys out of order or listed twice in page at " + std::to_string(at.back().page));
   }
 
