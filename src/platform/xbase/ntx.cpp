@@ -703,8 +703,9 @@ struct NtxIndex::Impl {
       checkRunStart(to, forward);
   }
 
-  // The first entry of a run of equal keys met going this way (where a walk starts, or a step
-  // changed the key) is checked only when the run goes on: alone it cannot be listed twice.
+  // The first entry of a run of equal keys met going this way (where first, last or seek land,
+  // or a step changed the key) is checked only when the run goes on: alone it cannot be listed
+  // twice.
   void checkRunStart(const Path& at, bool forward) {
     if (runGoesOn(at, forward)) checkFound(at);
   }
