@@ -125,6 +125,12 @@ std::string entryListedTwiceAcrossPages(TempDir& dir) {
                   {{0, 9, "B"}, {}}});
 }
 
+// Record 9 listed before and after A 1: keys out of order, which a walk passes as they lie.
+std::string entryListedTwiceAroundKeysOutOfOrder(TempDir& dir) {
+  tableOf(dir, {"A", "C", "C", "C", "C", "C", "C", "C", "B"});
+  return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 1, "A"}, {0, 9, "B"}, {}}});
+}
+
 // 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
 // every listing.
 std::string sharedPages(TempDir& dir) {
@@ -236,6 +242,8 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
       {"first entry listed twice: count", firstEntryListedTwice, count, "listed twice"},
       {"entry listed twice across pages: skip", entryListedTwiceAcrossPages, skipToTheEnd,
        "listed twice"},
+      {"entry listed twice around keys out of order: count", entryListedTwiceAroundKeysOutOfOrder,
+       count, "listed twice"},
       // The walk meets the first entry of the page listed again before it enters the page again.
       {"pages reached twice: count", sharedPages, count, "listed twice"},
       {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},

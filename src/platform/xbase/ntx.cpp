@@ -86,6 +86,21 @@ class RunRecords {
   std::unordered_set<uint32_t> met_;
 };
 
+// Every entry a walk met, once its keys went down (a damaged file): an entry listed twice can
+// then come back anywhere.
+class MetEntries {
+ public:
+  // False when the entry was met before.
+  bool meet(std::string_view key, uint32_t recno) {
+    std::string entry(key);
+    entry.append(reinterpret_cast<const char*>(&recno), sizeof recno);
+    return met_.insert(std::move(entry)).second;
+  }
+
+ private:
+  std::unordered_set<std::string> met_;
+};
+
 int64_t nowNs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -741,6 +756,17 @@ struct NtxIndex::Impl {
     return false;  // the last entry (the first, going back)
   }
 
+  // The first n entries a walk from `from` meets, into met: for a walk whose keys went down.
+  void entriesFrom(std::string_view from, uint64_t n, MetEntries& met) {
+    PageSet walked;
+    Path path;
+    descend(path, from.data(), from.size(), 0, false, &walked);
+    for (bool ok = settleForward(path); ok && n > 0; ok = stepForward(path, &walked), --n) {
+      const Raw& p = page(path.back().page);
+      met.meet(p.key(path.back().index, g.keyLength), p.recno(path.back().index));
+    }
+  }
+
   // ---- updates
 
   void insertEntry(const std::string& key, uint32_t recno) {
@@ -1046,9 +1072,12 @@ void NtxIndex::walk(std::string_view from,
   // A walk passes each leaf once: a leaf it had to read leaves the cache again when the walk
   // moves on, so that walking a large index does not fill memory with pages read once.
   uint32_t ownLeaf = 0;
-  // Keys never go down along a walk, so an entry listed twice lies within one run of equal keys.
+  // While keys never go down, an entry listed twice lies within one run of equal keys. Keys
+  // that go down (a damaged file, still walked as its pages lie) leave no such bound: from
+  // there on every entry met, those before included, is looked up.
   RunRecords run;
-  bool started = false;
+  std::optional<MetEntries> all;
+  uint64_t met = 0;
   for (bool ok = m.settleForward(path); ok;) {
     if (ownLeaf != path.back().page) {
       if (ownLeaf) m.release(ownLeaf);
@@ -1057,13 +1086,19 @@ void NtxIndex::walk(std::string_view from,
     const Raw& p = m.page(path.back().page);
     size_t i = path.back().index;
     const uint32_t recno = p.recno(i);
-    const int c = started ? std::memcmp(p.keyPtr(i), key.data(), m.g.keyLength) : 1;
-    if (c < 0) m.damaged("keys out of order in page at " + std::to_string(path.back().page));
-    if (c > 0) run.restart();
-    if (!run.meet(recno))
-      m.damaged("an entry is listed twice in page at " + std::to_string(path.back().page));
-    started = true;
+    const int c = met > 0 ? std::memcmp(p.keyPtr(i), key.data(), m.g.keyLength) : 1;
     std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
+    if (c < 0 && !all) m.entriesFrom(from, met, all.emplace());
+    bool fresh;
+    if (all) {
+      fresh = all->meet(key, recno);
+    } else {
+      if (c > 0) run.restart();
+      fresh = run.meet(recno);
+    }
+    if (!fresh)
+      m.damaged("an entry is listed twice in page at " + std::to_string(path.back().page));
+    ++met;
     if (!visit(key, recno)) return;
     // A long walk lets a writer elsewhere in as a read run does, then goes on after the
     // entry it visited last (found again when the index changed meanwhile).

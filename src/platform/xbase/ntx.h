@@ -170,9 +170,9 @@ class NtxIndex {
   NtxSeekResult seek(std::string_view value);
   // Every entry from the first key >= from (from empty: from the start), in order, under the
   // read lock; visit returns false to stop. visit may read this index but not change it. A
-  // page met twice, a key lower than the one before or an entry met twice throws Error (after
-  // the entries before it were visited). A walk longer than a read run's hold lets a writer in
-  // as the run does and goes on after the entry it visited last.
+  // page or an entry met twice throws Error (after the entries before it were visited); keys
+  // out of order are walked as the pages list them. A walk longer than a read run's hold lets a
+  // writer in as the run does and goes on after the entry it visited last.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();
