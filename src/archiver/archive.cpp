@@ -40,25 +40,46 @@ struct YearFolder {
   std::vector<FileToArchive> files;
 };
 
-// FIRME/<firm>/<yyyy> under the root, each with the files it archives, in name order.
-std::vector<YearFolder> yearFolders(const QString& root) {
+// FIRME/<firm>/<yyyy> under the root, each with the files it archives, in name order. A firm
+// or year folder or a file that is a link is not followed (it may lead out of the data root,
+// or to files archived under their own names): it goes into links instead.
+std::vector<YearFolder> yearFolders(const QString& root, QStringList& links) {
   std::vector<YearFolder> years;
-  const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+  const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot;
   const QRegularExpression year(QStringLiteral("^\\d{4}$"));
   const QDir firms(root + QStringLiteral("/FIRME"));
-  for (const QString& firm : firms.entryList(dirs, QDir::Name)) {
-    const QDir firmDir(firms.filePath(firm));
-    for (const QString& y : firmDir.entryList(dirs, QDir::Name)) {
-      if (!year.match(y).hasMatch()) continue;
-      YearFolder folder{firmDir.filePath(y), {}};
-      const QString prefix = QStringLiteral("FIRME/") + firm + u'/' + y + u'/';
-      for (const QString& name :
-           QDir(folder.path).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
-        if (!leftOut(name)) folder.files.push_back({folder.path + u'/' + name, prefix + name});
+  for (const QFileInfo& firm : firms.entryInfoList(dirs, QDir::Name)) {
+    if (firm.isSymLink()) {
+      links << firm.filePath();
+      continue;
+    }
+    for (const QFileInfo& y : QDir(firm.filePath()).entryInfoList(dirs, QDir::Name)) {
+      if (!year.match(y.fileName()).hasMatch()) continue;
+      if (y.isSymLink()) {
+        links << y.filePath();
+        continue;
+      }
+      YearFolder folder{y.filePath(), {}};
+      const QString prefix =
+          QStringLiteral("FIRME/") + firm.fileName() + u'/' + y.fileName() + u'/';
+      for (const QFileInfo& file :
+           QDir(folder.path).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (leftOut(file.fileName())) continue;
+        if (file.isSymLink())
+          links << file.filePath();
+        else
+          folder.files.push_back({file.filePath(), prefix + file.fileName()});
+      }
       years.push_back(std::move(folder));
     }
   }
   return years;
+}
+
+// The lines of a box that name the links a run left out; empty when there were none.
+QString linkLines(const QStringList& links) {
+  if (links.isEmpty()) return {};
+  return QStringLiteral(";Linkovi nisu arhivirani:;") + links.join(u';');
 }
 
 void copyFile(const std::string& from, const std::string& to) {
@@ -135,12 +156,12 @@ QString archiveName(const Date& day) {
 Outcome writeArchive(const QString& dataRoot, const QString& zipPath, ArchiveHooks& hooks) {
   Outcome outcome;
   try {
-    const std::vector<YearFolder> years = yearFolders(dataRoot);
+    const std::vector<YearFolder> years = yearFolders(dataRoot, outcome.links);
     long long total = 0;
     for (const YearFolder& y : years) total += static_cast<long long>(y.files.size());
     if (total == 0) {
       outcome.reason = QStringLiteral("Nema podataka za arhiviranje u ") + dataRoot +
-                       QStringLiteral("/FIRME");
+                       QStringLiteral("/FIRME") + linkLines(outcome.links);
       return outcome;
     }
     const QFileInfo target(zipPath);
@@ -261,7 +282,8 @@ int archiveAndReport() {
   Outcome outcome;
   if (!guarded([&] { outcome = archiveInteractively(); })) return 1;
   if (outcome.ok) {
-    C__PORUKA(QStringLiteral("ARHIVA JE NAPRAVLJENA;") + outcome.archive, QStringLiteral("ARHIVIRANJE"));
+    C__PORUKA(QStringLiteral("ARHIVA JE NAPRAVLJENA;") + outcome.archive + linkLines(outcome.links),
+              QStringLiteral("ARHIVIRANJE"));
     return 0;
   }
   C__GRESKA(QStringLiteral("ARHIVIRANJE NIJE USPELO;") + outcome.reason, QStringLiteral("STOP"));

@@ -8,9 +8,11 @@
 // paths relative to the data root ("FIRME/FIRMA-01/2026/KARTON.DBF"). The tables of one year
 // folder are held together (shared open with the table lock: others still read) from before
 // the first of its files is copied until the last one is; opening through the engine puts
-// back a table left with a recovery copy first.
+// back a table left with a recovery copy first. Links (a firm or year folder, or a file of a
+// year folder) are not followed: the outcome names them, and so does the run's last box.
 // Needs: the table engine, the platform's files and years, libzip.
 #include <QString>
+#include <QStringList>
 
 namespace kirav {
 class Date;
@@ -43,6 +45,7 @@ struct Outcome {
   bool ok = false;
   QString archive;  // the archive's path, on success
   QString reason;   // why it failed or stopped ("" on success)
+  QStringList links;  // full paths of the links left out, in the order met
 };
 
 // Writes the archive of dataRoot's business-year folders to zipPath.
@@ -51,7 +54,8 @@ Outcome writeArchive(const QString& dataRoot, const QString& zipPath, ArchiveHoo
 // The run inside the archiver program's application: finds the data root as the program does
 // ("ADS" beside it: the server location of "KIRAV.INI"), asks where to save with the last
 // folder of "Q_ZIP.INI" preselected, writes the archive under a progress bar, and ends with its
-// box ("ARHIVA JE NAPRAVLJENA;" + the archive, or "ARHIVIRANJE NIJE USPELO;" + the reason, also
+// box ("ARHIVA JE NAPRAVLJENA;" + the archive, then ";Linkovi nisu arhivirani:" and the links
+// left out one a line when there were any; or "ARHIVIRANJE NIJE USPELO;" + the reason, also
 // when the choice of the name is cancelled). Returns the exit status: 0 only on success.
 int archiveAndReport();
 

@@ -1,9 +1,10 @@
 // The archiver's library on a data root of two business years: what goes into the zip (and
-// what is left out), byte for byte; a table held by another workstation; a run that stops or
-// fails leaves nothing under the archive's name.
+// what is left out, links named), byte for byte; a table held by another workstation; a run
+// that stops or fails leaves nothing under the archive's name.
 #include "archiver/archive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -63,6 +64,22 @@ class DataRoot : public ::testing::Test {
   }
   ~DataRoot() override { clock::clearFixed(); }
   std::string year2026() const { return root.path() + "/FIRME/FIRMA-01/2026"; }
+  // The entries of every file of both years that goes into the archive.
+  static Set everyYearFile() {
+    Set files;
+    for (const char* year : {"2025", "2026"})
+      for (const char* f : {"KARTON.DBF", "FINANS.DBF", "DOSIJE.DBF", "DOSIJE.DBT", "SISTEM.DBF",
+                            "K_IME.NTX", "K_GRUPA.NTX", "K_UPIS.NTX", "F_VEZA.NTX", "KELVANOR.INI"})
+        files.insert(std::string("FIRME/FIRMA-01/") + year + "/" + f);
+    return files;
+  }
+  // A link named path to a new folder or file (content given) outside FIRME.
+  void link(const std::string& path, const std::string& target, const char* content = nullptr) {
+    const std::string to = root.path() + "/ELSEWHERE/" + target;
+    QDir().mkpath(QString::fromStdString(content ? root.path() + "/ELSEWHERE" : to));
+    if (content) test::writeBytes(to, content);
+    ASSERT_EQ(::symlink(to.c_str(), path.c_str()), 0) << path;
+  }
   std::string out() const { return root.path() + "/ARHIVA"; }
   QString zip() const { return QString::fromStdString(out() + "/KIRAV-2026-12-14.zip"); }
   // What the archive's folder holds besides the archive (an unfinished archive would show).
@@ -95,11 +112,7 @@ TEST_F(DataRoot, EveryYearFileGoesInByteForByte) {
   const test::RunResult check = test::run({"unzip", "-t", zip().toStdString()});
   EXPECT_EQ(check.status, 0) << check.out;
 
-  Set expected;
-  for (const char* year : {"2025", "2026"})
-    for (const char* f : {"KARTON.DBF", "FINANS.DBF", "DOSIJE.DBF", "DOSIJE.DBT", "SISTEM.DBF",
-                          "K_IME.NTX", "K_GRUPA.NTX", "K_UPIS.NTX", "F_VEZA.NTX", "KELVANOR.INI"})
-      expected.insert(std::string("FIRME/FIRMA-01/") + year + "/" + f);
+  const Set expected = everyYearFile();
   EXPECT_EQ(Set(hooks.steps.begin(), hooks.steps.end()), expected);
   EXPECT_EQ(hooks.total, static_cast<long long>(expected.size()));
   const test::RunResult list = test::run({"unzip", "-Z1", zip().toStdString()});
@@ -112,6 +125,43 @@ TEST_F(DataRoot, EveryYearFileGoesInByteForByte) {
     EXPECT_EQ(content.out, test::readBytes(root.path() + "/" + e)) << e;
   }
   EXPECT_TRUE(hooks.asked.empty());
+}
+
+// A firm folder, a year folder or a year's file that is a link is not followed, and named; a
+// link that would be left out anyway (by its name) is not.
+TEST_F(DataRoot, LinksAreLeftOutAndNamed) {
+  const std::string firm = root.path() + "/FIRME/FIRMA-01";
+  link(root.path() + "/FIRME/FIRMA-02", "FIRMA-02/2026");
+  link(firm + "/2027", "2027");
+  link(year2026() + "/EXTRA.DBF", "EXTRA.DBF", "tabela");
+  link(year2026() + "/EXTRA.DBF.bak", "EXTRA.DBF.bak", "kopija");
+  link(firm + "/STARO", "STARO");
+  Recorder hooks;
+  const Outcome outcome = writeArchive(QString::fromStdString(root.path()), zip(), hooks);
+  ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString();
+  EXPECT_EQ(Set(hooks.steps.begin(), hooks.steps.end()), everyYearFile());
+  const QStringList links = {QString::fromStdString(year2026() + "/EXTRA.DBF"),
+                             QString::fromStdString(firm + "/2027"),
+                             QString::fromStdString(root.path() + "/FIRME/FIRMA-02")};
+  EXPECT_EQ(outcome.links, links);
+}
+
+// With every year folder a link there is nothing to archive: the reason names the links.
+TEST(ArchiveLinks, NothingButLinksIsNamedInTheReason) {
+  test::TempDir root;
+  const std::string elsewhere = root.path() + "/ELSEWHERE/2026";
+  const std::string year = root.path() + "/FIRME/FIRMA-01/2026";
+  QDir().mkpath(QString::fromStdString(elsewhere));
+  QDir().mkpath(QString::fromStdString(root.path() + "/FIRME/FIRMA-01"));
+  test::writeBytes(elsewhere + "/KARTON.DBF", "tabela");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), year.c_str()), 0);
+  Recorder hooks;
+  const Outcome outcome = writeArchive(QString::fromStdString(root.path()),
+                                       QString::fromStdString(root.path() + "/A.zip"), hooks);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.reason.toStdString(), "Nema podataka za arhiviranje u " + root.path() +
+                                              "/FIRME;Linkovi nisu arhivirani:;" + year);
+  EXPECT_FALSE(sys::exists(root.path() + "/A.zip"));
 }
 
 TEST_F(DataRoot, AHeldTableIsNamedAndStoppingLeavesNothing) {
@@ -202,6 +252,20 @@ TEST_F(DataRoot, TheRunEndsWithItsBoxAndItsStatus) {
   EXPECT_EQ(screen.callsOf("information")[0].text, "ARHIVA JE NAPRAVLJENA;" + zip());
   EXPECT_EQ(outFiles(), Set{"KIRAV-2026-12-14.zip"});
   EXPECT_NE(test::readBytes(root.path() + "/Q_ZIP.INI").find(out()), std::string::npos);
+  {
+    // The links left out are named in the box, one a line.
+    ASSERT_EQ(sys::unlink(zip().toStdString()), 0);
+    link(year2026() + "/EXTRA.DBF", "EXTRA.DBF", "tabela");
+    link(root.path() + "/FIRME/FIRMA-01/2027", "2027");
+    test::ScriptedScreen again;
+    answerSaveDialog(saveAsZip);
+    EXPECT_EQ(archiveAndReport(), 0);
+    ASSERT_EQ(again.callsOf("information").size(), 1u);
+    const std::string links = year2026() + "/EXTRA.DBF;" + root.path() + "/FIRME/FIRMA-01/2027";
+    EXPECT_EQ(again.callsOf("information")[0].text, "ARHIVA JE NAPRAVLJENA;" + zip() +
+                                                        ";Linkovi nisu arhivirani:;" +
+                                                        QString::fromStdString(links));
+  }
   qunsetenv("KIRAV_HOME");
   qunsetenv("XDG_CONFIG_HOME");
 }

@@ -1,7 +1,9 @@
 // An index file from the input, alone: read shared (first/next, last/prev, walk, seek, count,
 // verify), then changed under an exclusive open (insert, update, remove).
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_common.h"
@@ -13,6 +15,20 @@ using xbase::NtxEntry;
 using xbase::NtxIndex;
 
 namespace {
+
+// The entries one walk met. The index promises none twice, which also bounds the walk by the
+// entries the file holds.
+class Met {
+ public:
+  explicit Met(const char* what) : what_(what) {}
+  void meet(std::string_view key, uint32_t recno) {
+    if (!entries_.emplace(std::string(key), recno).second) fuzz::finding(what_);
+  }
+
+ private:
+  const char* what_;
+  std::set<std::pair<std::string, uint32_t>> entries_;
+};
 
 // Entries met while reading, to seek, update and remove later.
 std::vector<NtxEntry> readShared(const std::string& path, uint64_t bound) {
@@ -31,21 +47,20 @@ std::vector<NtxEntry> readShared(const std::string& path, uint64_t bound) {
     }
   };
   guarded([&] {
-    uint64_t n = 0;
+    Met met("next meets an entry twice");
     for (auto e = x->first(); e; e = x->next(e->key, e->recno)) {
-      if (++n > bound) fuzz::finding("next goes on past what the file can hold");
+      met.meet(e->key, e->recno);
       if (seen.size() < 8) seen.push_back(*e);
     }
   });
   guarded([&] {
-    uint64_t n = 0;
-    for (auto e = x->last(); e; e = x->prev(e->key, e->recno))
-      if (++n > bound) fuzz::finding("prev goes on past what the file can hold");
+    Met met("prev meets an entry twice");
+    for (auto e = x->last(); e; e = x->prev(e->key, e->recno)) met.meet(e->key, e->recno);
   });
   guarded([&] {
-    uint64_t n = 0;
-    x->walk({}, [&](std::string_view, uint32_t) {
-      if (++n > bound) fuzz::finding("walk goes on past what the file can hold");
+    Met met("walk meets an entry twice");
+    x->walk({}, [&](std::string_view key, uint32_t recno) {
+      met.meet(key, recno);
       return true;
     });
   });

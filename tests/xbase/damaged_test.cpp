@@ -101,6 +101,36 @@ std::string keysOutOfOrder(TempDir& dir) {
   return indexOf(dir, test::ntxPageAt(0), {{{0, 1, "B"}, {0, 2, "C"}, {0, 3, "A"}, {}}});
 }
 
+// Records 1 A, 3 B and 9 B in one leaf that lists record 9 twice: A 1, B 9, B 3, B 9.
+std::string entryListedTwice(TempDir& dir) {
+  tableOf(dir, {"A", "C", "B", "C", "C", "C", "C", "C", "B"});
+  return indexOf(dir, test::ntxPageAt(0),
+                 {{{0, 1, "A"}, {0, 9, "B"}, {0, 3, "B"}, {0, 9, "B"}, {}}});
+}
+
+// The same run of B first in the leaf: the walk starts on an entry listed twice.
+std::string firstEntryListedTwice(TempDir& dir) {
+  tableOf(dir, {"C", "C", "B", "C", "C", "C", "C", "C", "B"});
+  return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 3, "B"}, {0, 9, "B"}, {}}});
+}
+
+// Record 9 listed at the end of the left leaf and again in the right one, the root's B 3
+// between them: A 1, B 9 | B 3 | B 9.
+std::string entryListedTwiceAcrossPages(TempDir& dir) {
+  tableOf(dir, {"A", "C", "B", "C", "C", "C", "C", "C", "B"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 3, "B"}, {ntxPageAt(2), 0, ""}},
+                  {{0, 1, "A"}, {0, 9, "B"}, {}},
+                  {{0, 9, "B"}, {}}});
+}
+
+// Record 9 listed before and after A 1: keys out of order, which a walk passes as they lie.
+std::string entryListedTwiceAroundKeysOutOfOrder(TempDir& dir) {
+  tableOf(dir, {"A", "C", "C", "C", "C", "C", "C", "C", "B"});
+  return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 1, "A"}, {0, 9, "B"}, {}}});
+}
+
 // 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
 // every listing.
 std::string sharedPages(TempDir& dir) {
@@ -167,6 +197,15 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
   const Act count = [](Workspace&, TempDir& dir) {
     NtxIndex::open(dir.file("K.NTX"), NtxIndex::Mode::Shared)->count();
   };
+  const Act nextFromFirst = [](Workspace&, TempDir& dir) {
+    auto x = NtxIndex::open(dir.file("K.NTX"), NtxIndex::Mode::Shared);
+    for (auto e = x->first(); e; e = x->next(e->key, e->recno)) {
+    }
+  };
+  const Act skipBackFromTheEnd = [](Workspace& ws, TempDir& dir) {
+    WorkArea* a = openWithIndex(ws, dir);
+    for (a->goBottom(); !a->bof();) a->skip(-1);
+  };
   const Act changeTheKeyOfC = [](Workspace& ws, TempDir& dir) {
     WorkArea* a = ws.use(dir.file("T.DBF"), OpenMode::Exclusive);
     EXPECT_TRUE(a->openIndex(dir.file("K.NTX")));
@@ -195,7 +234,18 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
       {"keys out of order: skip", keysOutOfOrder, skipToTheEnd, "keys out of order"},
       {"keys out of order: top under a filter", keysOutOfOrder, topUnderAFilter, "keys out of order"},
       {"keys out of order: locate", keysOutOfOrder, locateNone, "keys out of order"},
-      {"pages reached twice: count", sharedPages, count, "reached twice"},
+      {"entry listed twice: skip", entryListedTwice, skipToTheEnd, "listed twice"},
+      {"entry listed twice: skip back", entryListedTwice, skipBackFromTheEnd, "listed twice"},
+      {"entry listed twice: next", entryListedTwice, nextFromFirst, "listed twice"},
+      {"entry listed twice: count", entryListedTwice, count, "listed twice"},
+      {"first entry listed twice: skip", firstEntryListedTwice, skipToTheEnd, "listed twice"},
+      {"first entry listed twice: count", firstEntryListedTwice, count, "listed twice"},
+      {"entry listed twice across pages: skip", entryListedTwiceAcrossPages, skipToTheEnd,
+       "listed twice"},
+      {"entry listed twice around keys out of order: count", entryListedTwiceAroundKeysOutOfOrder,
+       count, "listed twice"},
+      // The walk meets the first entry of the page listed again before it enters the page again.
+      {"pages reached twice: count", sharedPages, count, "listed twice"},
       {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},
       {"pages reached twice: locate", sharedPages, locateNone, "listed twice"},
       {"branch without keys: key changed", branchWithoutKeys, changeTheKeyOfC, "holds no keys"},

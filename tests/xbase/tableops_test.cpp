@@ -518,7 +518,7 @@ TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
   EXPECT_EQ(leftovers(f.next), std::vector<std::string>{});
 
   // A journal that names anything but a plain file of its folder, or names a table as an
-  // index, or a link to elsewhere, is refused, and nothing is touched.
+  // index, or a table that is a link to elsewhere, is refused, and nothing is touched.
   ASSERT_EQ(::symlink(f.dir.file("T.DBF").c_str(), (f.next + "/L.DBF").c_str()), 0);
   test::writeBytes(f.next + "/L.DBF.bak", "not a table");
   const std::string outside = test::readBytes(f.dir.file("T.DBF"));
@@ -530,6 +530,16 @@ TEST(SetReplacement, AnOpenSettlesWhatACrashLeftAndWaitsWhileTheSetIsHeld) {
     EXPECT_EQ(test::readBytes(f.dir.file("T.DBF")), outside);
     EXPECT_EQ(test::readBytes(f.next + "/U.DBF"), f.oldU);
   }
+  // An index named to be erased that is a link: the link goes, the file it points to stays.
+  const std::string linkedIndex = f.next + "/L_K.NTX";
+  ASSERT_EQ(::symlink(f.dir.file("T.DBF").c_str(), linkedIndex.c_str()), 0);
+  test::writeBytes(f.next + "/" + kSetJournal, "I L_K.NTX\n");
+  {
+    Workspace ws;
+    ASSERT_NE(ws.use(t, OpenMode::Shared), nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(linkedIndex));
+  EXPECT_EQ(test::readBytes(f.dir.file("T.DBF")), outside);
 }
 
 // The journal a set is published under, whatever the moment an open looks: held, and whole.

@@ -61,6 +61,46 @@ class PageSet {
   std::vector<bool> seen_;
 };
 
+// The records of one run of equal keys that a walk met. A sound file lists them in ascending
+// order, so none can come twice; a run in another order (a foreign file) is looked up.
+class RunRecords {
+ public:
+  void restart() {
+    ascending_.clear();
+    if (!met_.empty()) met_.clear();
+  }
+  // False when recno was met before in this run.
+  bool meet(uint32_t recno) {
+    if (met_.empty()) {
+      if (ascending_.empty() || recno > ascending_.back()) {
+        ascending_.push_back(recno);
+        return true;
+      }
+      met_.insert(ascending_.begin(), ascending_.end());
+    }
+    return met_.insert(recno).second;
+  }
+
+ private:
+  std::vector<uint32_t> ascending_;
+  std::unordered_set<uint32_t> met_;
+};
+
+// Every entry a walk met, once its keys went down (a damaged file): an entry listed twice can
+// then come back anywhere.
+class MetEntries {
+ public:
+  // False when the entry was met before.
+  bool meet(std::string_view key, uint32_t recno) {
+    std::string entry(key);
+    entry.append(reinterpret_cast<const char*>(&recno), sizeof recno);
+    return met_.insert(std::move(entry)).second;
+  }
+
+ private:
+  std::unordered_set<std::string> met_;
+};
+
 int64_t nowNs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -166,6 +206,8 @@ struct NtxIndex::Impl {
   // step starts there instead of descending from the root.
   Path cursor;
   uint64_t cursorGen = 0;
+  // checkFound's search, kept for its room: a check on every step allocates nothing.
+  Path checked;
 
   ~Impl() {
     if (runHeld) std::erase(runs.held, this);
@@ -662,19 +704,67 @@ struct NtxIndex::Impl {
 
   // next and prev go from an entry to the one after (before) it. In keys out of order, or with
   // an entry listed twice, that neighbour can lie behind the start and steps would go round for
-  // ever. A step must not move back in key order; within equal keys (any record order in
-  // foreign files) the entry reached must be the one its own search finds, so each step moves
-  // on to an entry not met before.
+  // ever or meet one entry twice. A step must not move back in key order; an entry among equal
+  // keys (any record order in foreign files) must be the one its own search finds, and of two
+  // listings of one entry only one is.
   void checkStep(std::string_view fromKey, const Path& to, bool forward) {
     const Raw& p = page(to.back().page);
     int c = std::memcmp(p.keyPtr(to.back().index), fromKey.data(), g.keyLength);
     if (forward ? c < 0 : c > 0)
       damaged("keys out of order in page at " + std::to_string(to.back().page));
-    if (c != 0) return;
-    NtxEntry e = entryAt(to);
-    Path again;
-    if (!locate(e.key, e.recno, again) || again != to)
-      damaged("keys out of order or listed twice in page at " + std::to_string(to.back().page));
+    if (c == 0)
+      checkFound(to);
+    else
+      checkRunStart(to, forward);
+  }
+
+  // The first entry of a run of equal keys met going this way (where first, last or seek land,
+  // or a step changed the key) is checked only when the run goes on: alone it cannot be listed
+  // twice.
+  void checkRunStart(const Path& at, bool forward) {
+    if (runGoesOn(at, forward)) checkFound(at);
+  }
+
+  void checkFound(const Path& at) {
+    // The search may push the page out of the cache: its key is copied.
+    const Raw& p = page(at.back().page);
+    char key[kMaxKeyLength];
+    std::memcpy(key, p.keyPtr(at.back().index), g.keyLength);
+    if (!locate({key, g.keyLength}, p.recno(at.back().index), checked) || checked != at)
+      damaged("keys out of order or listed twice in page at " + std::to_string(at.back().page));
+  }
+
+  // Whether the entry beside the one at path (after it going forward, before it going back)
+  // has the same key, read in place without moving and without reading a page the path does
+  // not hold. A branch entry's neighbour lies in a page below it: taken as yes.
+  bool runGoesOn(const Path& path, bool forward) {
+    const Raw& p = page(path.back().page);
+    const size_t i = path.back().index;
+    if (!p.leaf()) return true;
+    if (forward ? i + 1 < p.n() : i > 0)
+      return std::memcmp(p.keyPtr(forward ? i + 1 : i - 1), p.keyPtr(i), g.keyLength) == 0;
+    // At the leaf's edge: the separator of the nearest page above with one on that side. The
+    // leaf may leave the cache meanwhile: its key is copied.
+    char key[kMaxKeyLength];
+    std::memcpy(key, p.keyPtr(i), g.keyLength);
+    for (size_t d = path.size() - 1; d-- > 0;) {
+      const Raw& q = page(path[d].page);
+      const size_t j = path[d].index;
+      if (forward ? j < q.n() : j > 0)
+        return std::memcmp(q.keyPtr(forward ? j : j - 1), key, g.keyLength) == 0;
+    }
+    return false;  // the last entry (the first, going back)
+  }
+
+  // The first n entries a walk from `from` meets, into met: for a walk whose keys went down.
+  void entriesFrom(std::string_view from, uint64_t n, MetEntries& met) {
+    PageSet walked;
+    Path path;
+    descend(path, from.data(), from.size(), 0, false, &walked);
+    for (bool ok = settleForward(path); ok && n > 0; ok = stepForward(path, &walked), --n) {
+      const Raw& p = page(path.back().page);
+      met.meet(p.key(path.back().index, g.keyLength), p.recno(path.back().index));
+    }
   }
 
   // ---- updates
@@ -915,6 +1005,7 @@ std::optional<NtxEntry> NtxIndex::first() {
   m.cursor.clear();
   m.pushLeftmost(m.cursor, m.root);
   if (!m.placed(m.settleForward(m.cursor))) return std::nullopt;
+  m.checkRunStart(m.cursor, true);
   return m.entryAt(m.cursor);
 }
 
@@ -923,6 +1014,7 @@ std::optional<NtxEntry> NtxIndex::last() {
   Impl& m = *impl_;
   m.cursor.clear();
   if (!m.placed(m.pushRightmost(m.cursor, m.root))) return std::nullopt;
+  m.checkRunStart(m.cursor, false);
   return m.entryAt(m.cursor);
 }
 
@@ -959,6 +1051,7 @@ NtxSeekResult NtxIndex::seek(std::string_view value) {
   m.descend(m.cursor, value.data(), value.size(), 0, false);
   NtxSeekResult r;
   if (!m.placed(m.settleForward(m.cursor))) return r;
+  m.checkRunStart(m.cursor, true);
   r.entry = m.entryAt(m.cursor);
   r.found = std::string_view(r.entry->key).substr(0, value.size()) == value;
   return r;
@@ -979,6 +1072,12 @@ void NtxIndex::walk(std::string_view from,
   // A walk passes each leaf once: a leaf it had to read leaves the cache again when the walk
   // moves on, so that walking a large index does not fill memory with pages read once.
   uint32_t ownLeaf = 0;
+  // While keys never go down, an entry listed twice lies within one run of equal keys. Keys
+  // that go down (a damaged file, still walked as its pages lie) leave no such bound: from
+  // there on every entry met, those before included, is looked up.
+  RunRecords run;
+  std::optional<MetEntries> all;
+  uint64_t met = 0;
   for (bool ok = m.settleForward(path); ok;) {
     if (ownLeaf != path.back().page) {
       if (ownLeaf) m.release(ownLeaf);
@@ -986,8 +1085,20 @@ void NtxIndex::walk(std::string_view from,
     }
     const Raw& p = m.page(path.back().page);
     size_t i = path.back().index;
-    std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
     const uint32_t recno = p.recno(i);
+    const int c = met > 0 ? std::memcmp(p.keyPtr(i), key.data(), m.g.keyLength) : 1;
+    std::memcpy(key.data(), p.keyPtr(i), m.g.keyLength);
+    if (c < 0 && !all) m.entriesFrom(from, met, all.emplace());
+    bool fresh;
+    if (all) {
+      fresh = all->meet(key, recno);
+    } else {
+      if (c > 0) run.restart();
+      fresh = run.meet(recno);
+    }
+    if (!fresh)
+      m.damaged("an entry is listed twice in page at " + std::to_string(path.back().page));
+    ++met;
     if (!visit(key, recno)) return;
     // A long walk lets a writer elsewhere in as a read run does, then goes on after the
     // entry it visited last (found again when the index changed meanwhile).

@@ -156,7 +156,8 @@ class NtxIndex {
   // not be in the index any more) and return the neighbour, empty at the ends. From the entry
   // the last navigation returned, while the index is unchanged, they step without a descent.
   // A neighbour that does not move on (a lower key for next, a higher one for prev, or an
-  // entry the file lists twice) throws Error.
+  // entry the file lists twice) throws Error; so does an entry listed twice where first, last
+  // or seek land.
   std::optional<NtxEntry> first();
   std::optional<NtxEntry> last();
   std::optional<NtxEntry> next(std::string_view key, uint32_t recno);
@@ -169,8 +170,9 @@ class NtxIndex {
   NtxSeekResult seek(std::string_view value);
   // Every entry from the first key >= from (from empty: from the start), in order, under the
   // read lock; visit returns false to stop. visit may read this index but not change it. A
-  // page met twice throws Error. A walk longer than a read run's hold lets a writer in as the
-  // run does and goes on after the entry it visited last.
+  // page or an entry met twice throws Error (after the entries before it were visited); keys
+  // out of order are walked as the pages list them. A walk longer than a read run's hold lets a
+  // writer in as the run does and goes on after the entry it visited last.
   void walk(std::string_view from,
             const std::function<bool(std::string_view key, uint32_t recno)>& visit);
   uint64_t count();

@@ -61,8 +61,10 @@ LockResult replaceByCopy(const std::string& source, const std::string& target,
 // the replacement runs (it appears under its name only whole, synced and held); renamed to the
 // marker it is the commit point: with the marker the new state stands, without it every file
 // of the set goes back. It names only plain files of its folder, and only index files as
-// files to erase; a journal that names anything else, or a link, is refused untouched. Both
-// are transient; copies of a data folder (archives) leave them out.
+// files to erase; a journal that names anything else, or a table to put back that is a link,
+// is refused untouched. What settling erases (index files, copies) it unlinks: a link there
+// goes, the file it points to stays. Both are transient; copies of a data folder (archives)
+// leave them out.
 inline constexpr const char* kSetJournal = "KIRAV_SET.JNL";
 inline constexpr const char* kSetMarker = "KIRAV_SET.OK";
 
