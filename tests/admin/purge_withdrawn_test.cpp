@@ -272,7 +272,9 @@ TEST_F(PurgeTest, ARemovalKilledMidwayNeverLeavesARowOfACardThatIsGone) {
     for (const char* t : {"FINANS", "DOSIJE"})
       for (const std::string& r : test::rowsOf(staging, t, {t[0] == 'F' ? "VEZA" : "SIFRA"}))
         ASSERT_TRUE(cards.count(r.substr(r[0] == '*' ? 1 : 0))) << t << " " << r;
-    if (round == 0) EXPECT_EQ(cards.size(), 2250u);
+    if (round == 0) {
+      EXPECT_EQ(cards.size(), 2250u);
+    }
     for (const auto& [name, bytes] : original) test::writeBytes(staging + "/" + name, bytes);
   }
 }

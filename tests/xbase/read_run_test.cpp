@@ -30,7 +30,7 @@ using test::TempDir;
 constexpr long kLongestWaitUs = 10'000 + 50'000;
 
 std::string key(char prefix, long n) {
-  char b[16];
+  char b[24];
   std::snprintf(b, sizeof b, "%c%06ld", prefix, n);
   return b;
 }
@@ -155,7 +155,9 @@ TEST(ReadRun, DamagedPageErrorInsideARunLeavesTheLockFree) {
     SCOPED_TRACE(firstOperation);
     {
       IndexReadRun run;
-      if (!firstOperation) ASSERT_TRUE(x->seek("A").found);
+      if (!firstOperation) {
+        ASSERT_TRUE(x->seek("A").found);
+      }
       EXPECT_THROW(x->seek("C"), Error);
       EXPECT_TRUE(x->seek("B").found);
       std::string k = "A";

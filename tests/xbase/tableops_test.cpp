@@ -381,7 +381,9 @@ struct SetFixture {
     EXPECT_EQ(test::readBytes(next + "/U.DBF"), oldU);
     EXPECT_FALSE(sys::exists(next + "/V.DBF"));
     // A failure before the first change leaves the index file; after it, none is left.
-    if (sys::exists(next + "/T_K.NTX")) EXPECT_EQ(test::readBytes(next + "/T_K.NTX"), "an older index");
+    if (sys::exists(next + "/T_K.NTX")) {
+      EXPECT_EQ(test::readBytes(next + "/T_K.NTX"), "an older index");
+    }
     EXPECT_FALSE(sys::exists(next + "/V_K.NTX"));
   }
   void expectNew() {
