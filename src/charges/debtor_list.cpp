@@ -84,15 +84,9 @@ struct Cards {
               DAT_ISPIS_ = karton.fieldNumber("DAT_ISPIS");
     groupWidth = karton.field(VRSTA_).width + karton.field(GRUPA_).width;
     nameWidth = karton.field(IME_).width;
-    const uint32_t last = karton.lastRec();
-    std::vector<uint32_t> cardOf(size_t{last} + 1, UINT32_MAX);
-    const int controlling = karton.order();
-    karton.setOrder(0);
     std::string sifra;
     uint32_t near = common::CodeTable::kNone;
-    for (karton.goTop(); !karton.eof(); karton.skip()) {
-      if (karton.recNo() > last) break;  // added by another workstation meanwhile
-      cardOf[karton.recNo()] = static_cast<uint32_t>(cards.size());
+    order = common::readInRecordOrder(karton, [&](uint32_t) {
       // A child without rows owes nothing.
       common::fieldText(karton, SIFRA_, sifra);
       const uint32_t n = balances.codes.findNear(sifra, near);
@@ -101,9 +95,7 @@ struct Cards {
       common::appendFieldText(karton, VRSTA_, groups);
       common::appendFieldText(karton, GRUPA_, groups);
       common::appendFieldText(karton, IME_, names);
-    }
-    karton.setOrder(controlling);
-    order = common::inControllingOrder(karton, cardOf, static_cast<uint32_t>(cards.size()));
+    });
   }
 };
 

@@ -96,48 +96,35 @@ ChildRows firstRowsByChild(WorkArea& finans) {
 
 GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
   GroupCards out;
-  out.total = karton.lastRec();
   const int vrstaField = karton.fieldNumber("VRSTA"), grupaField = karton.fieldNumber("GRUPA"),
             sifraField = karton.fieldNumber("SIFRA");
   const size_t vrstaWidth = karton.field(vrstaField).width, grupaWidth = karton.field(grupaField).width;
-  // The cards are read in record order (in file order, whatever the register's size) and then
-  // put in the controlling order, which a walk of its index gives.
-  const uint32_t last = static_cast<uint32_t>(out.total);
-  std::vector<uint32_t> slotOf(size_t{last} + 1, UINT32_MAX);
   std::string types;  // per card read: VRSTA then GRUPA, as getText reads them
   std::vector<const ChildMonths*> child;
-  {
-    // Rows whose child has no card are never looked up, so they count nowhere.
-    common::CodeRun<uint32_t> lookups(rows.codes);
-    const auto noFetch = [](uint32_t, uint32_t) {};
-    const auto done = [&](std::string_view code, uint64_t h, uint32_t slot) {
-      const uint32_t n = rows.codes.find(code, h);
-      if (n != common::CodeTable::kNone) child[slot] = &rows.months[n];
-    };
-    const int controlling = karton.order();
-    karton.setOrder(0);
-    for (karton.goTop(); !karton.eof(); karton.skip()) {
-      if (karton.recNo() > last) break;  // added by another workstation meanwhile
-      const auto slot = static_cast<uint32_t>(child.size());
-      slotOf[karton.recNo()] = slot;
-      common::appendFieldText(karton, vrstaField, types);
-      common::appendFieldText(karton, grupaField, types);
-      child.push_back(nullptr);
-      lookups.push(karton, sifraField, slot, noFetch, done);
-    }
-    lookups.finish(done);
-    karton.setOrder(controlling);
-  }
-  const auto take = [&](uint32_t slot) {
+  // Rows whose child has no card are never looked up, so they count nowhere.
+  common::CodeRun<uint32_t> lookups(rows.codes);
+  const auto noFetch = [](uint32_t, uint32_t) {};
+  const auto done = [&](std::string_view code, uint64_t h, uint32_t slot) {
+    const uint32_t n = rows.codes.find(code, h);
+    if (n != common::CodeTable::kNone) child[slot] = &rows.months[n];
+  };
+  const std::vector<uint32_t> order = common::readInRecordOrder(karton, [&](uint32_t slot) {
+    common::appendFieldText(karton, vrstaField, types);
+    common::appendFieldText(karton, grupaField, types);
+    child.push_back(nullptr);
+    lookups.push(karton, sifraField, slot, noFetch, done);
+  });
+  lookups.finish(done);
+  // Read after the pass: every card it took is counted.
+  out.total = karton.lastRec();
+  for (uint32_t slot : order) {
     const std::string_view vrsta(types.data() + slot * (vrstaWidth + grupaWidth), vrstaWidth),
         grupa(types.data() + slot * (vrstaWidth + grupaWidth) + vrstaWidth, grupaWidth);
     // A group is one type's group: "01" of "J" and "01" of "O" are two.
     if (out.groups.empty() || out.groups.back().VRSTA != vrsta || out.groups.back().GRUPA != grupa)
       out.groups.push_back({std::string(vrsta), std::string(grupa)});
     out.cards.push_back({static_cast<uint32_t>(out.groups.size() - 1), child[slot]});
-  };
-  for (uint32_t slot : common::inControllingOrder(karton, slotOf, static_cast<uint32_t>(child.size())))
-    take(slot);
+  }
   return out;
 }
 

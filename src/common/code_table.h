@@ -32,6 +32,26 @@ void recordText(std::string_view stored, std::string& out);
 std::vector<uint32_t> inControllingOrder(xbase::WorkArea& area, const std::vector<uint32_t>& slotOf,
                                          uint32_t count);
 
+// One pass over the area's records in record order (file order, whatever the table's size),
+// those its filter shows and that were there when the pass began: each(number) is called on
+// each, current in the area, numbered 0, 1, ... Gives those numbers in the area's controlling
+// order, which is set back.
+template <class Each>
+std::vector<uint32_t> readInRecordOrder(xbase::WorkArea& area, Each&& each) {
+  const uint32_t last = area.lastRec();
+  std::vector<uint32_t> slotOf(size_t{last} + 1, UINT32_MAX);
+  uint32_t count = 0;
+  const int controlling = area.order();
+  area.setOrder(0);
+  for (area.goTop(); !area.eof(); area.skip()) {
+    if (area.recNo() > last) break;  // added by another workstation meanwhile
+    slotOf[area.recNo()] = count;
+    each(count++);
+  }
+  area.setOrder(controlling);
+  return inControllingOrder(area, slotOf, count);
+}
+
 class CodeTable {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
