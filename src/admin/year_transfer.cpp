@@ -185,8 +185,10 @@ TargetHold YearTransfer::holdTarget() {
     try {
       targets_[i] = own(ws_.use(path, xbase::OpenMode::Exclusive, kTables[i].targetAlias, "DBFNTX"));
     } catch (const Error& e) {
-      // A damaged file, a memo file missing: no table the replacement could hold.
-      if (e.operation() != "open") throw;
+      // Content the engine cannot use (a damaged file, its memo file missing) is the table's
+      // fault; a system cause (no permission, a failing disk) goes to the error box as it is.
+      const bool memoMissing = e.sysError() == ENOENT && e.file() != path;
+      if (e.operation() != "open" || (e.sysError() != 0 && !memoMissing)) throw;
       return {{}, path};
     }
     if (!targets_[i]) return {QString::fromUtf8(kTables[i].word) + u' ' + QString::number(targetYear_), {}};

@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/screen/guard.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/sysio.h"
 #include "platform/xbase/tableops.h"
 #include "support/oracles.h"
@@ -359,6 +361,36 @@ TEST(YearTransfer, ADamagedTargetTableIsNamedAndOnceRemovedTheTransferGoesThroug
     EXPECT_TRUE(again.callsOf("error").empty());
     EXPECT_EQ(again.callsOf("information").size(), 1u);
     EXPECT_EQ(test::checkStore(store.target()), "");
+  }
+}
+
+// A target table that cannot be opened for a system cause is not called damaged: the file error
+// box names the file and the cause, and the target year stays as it was.
+TEST(YearTransfer, ATargetTableThatCannotBeOpenedForASystemCauseIsNotCalledDamaged) {
+  YearStore store;
+  YearStore::fill(store.current(), sample());
+  YearStore::fill(store.target(), {{{"old-card", "STARI"}}, {{"old-card", 0, 700}},
+                                   {{"old-card", "stara beleska"}}, "Stara firma"});
+  const std::string path = store.target() + "/KARTON.DBF";
+  const auto target = YearStore::files(store.target());
+  for (int err : {EACCES, EIO}) {
+    SCOPED_TRACE(err);
+    ScriptedScreen screen;
+    upToTheTransfer(screen).yes();
+    faults::failOn(faults::Op::Open, path, err);
+    PRENOS_STANJA();
+    faults::clear();
+    const auto errors = screen.callsOf("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith("GREŠKA U RADU SA FAJLOM;" + QString::fromStdString(path) + u';'))
+        << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].text.contains(kirav::errorText(Error(path, "open", err, "")).section(u';', -1)))
+        << errors[0].text.toStdString();
+    EXPECT_FALSE(errors[0].text.contains(QStringLiteral("oštećena"))) << errors[0].text.toStdString();
+    EXPECT_TRUE(screen.callsOf("information").empty());
+    EXPECT_EQ(YearStore::files(store.target()), target);
+    EXPECT_EQ(leftovers(store.current()), std::vector<std::string>{});
+    EXPECT_TRUE(xbase::workspace().areas().empty());
   }
 }
 
