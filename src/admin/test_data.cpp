@@ -91,7 +91,9 @@ void CUUID_MAKE(xbase::Workspace& ws) {
     makeTestData(tables[StoreTable::KARTON], tables[StoreTable::FINANS], tables[StoreTable::DOSIJE],
                  clock::today());
     tables.close();
-    rebuildIndexesAfter(QStringLiteral("Beleške i računi su ispražnjeni i popunjeni test podacima"), ws);
+    rebuildIndexesAfter(QStringLiteral("Svako dete registra je dobilo novu šifru;"
+                                       "Beleške i računi su ispražnjeni i popunjeni test podacima"),
+                        ws);
   });
 }
 

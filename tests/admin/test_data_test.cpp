@@ -147,7 +147,7 @@ TEST(TestData, TheIndexRebuildRunsAfterClosingAndItsFailureIsReported) {
   const QString text = screen.callsOf("error")[0].text;
   EXPECT_TRUE(text.startsWith("GREŠKA U RADU SA FAJLOM;" + QString::fromStdString(store.file("K_GRUPA.NTX"))))
       << text.toStdString();
-  EXPECT_TRUE(text.endsWith(QStringLiteral(";Beleške i računi su ispražnjeni i popunjeni test podacima;Indeksi će "
+  EXPECT_TRUE(text.endsWith(QStringLiteral(";Svako dete registra je dobilo novu šifru;Beleške i računi su ispražnjeni i popunjeni test podacima;Indeksi će "
                                            "biti napravljeni pri sledećem pokretanju programa;Možete ih napraviti "
                                            "i odmah: Rekonstrukcija i indeksiranje podataka")))
       << text.toStdString();
