@@ -108,15 +108,16 @@ GroupCards readGroupCards(WorkArea& karton, const ChildRows& rows) {
     const uint32_t n = rows.codes.find(code, h);
     if (n != common::CodeTable::kNone) child[slot] = &rows.months[n];
   };
+  uint32_t bound = 0;
   const std::vector<uint32_t> order = common::readInRecordOrder(karton, [&](uint32_t slot) {
     common::appendFieldText(karton, vrstaField, types);
     common::appendFieldText(karton, grupaField, types);
     child.push_back(nullptr);
     lookups.push(karton, sifraField, slot, noFetch, done);
-  });
+  }, &bound);
   lookups.finish(done);
-  // Read after the pass: every card it took is counted.
-  out.total = karton.lastRec();
+  // The pass's bound, not the size now: cards added meanwhile were not taken.
+  out.total = bound;
   for (uint32_t slot : order) {
     const std::string_view vrsta(types.data() + slot * (vrstaWidth + grupaWidth), vrstaWidth),
         grupa(types.data() + slot * (vrstaWidth + grupaWidth) + vrstaWidth, grupaWidth);

@@ -50,7 +50,7 @@ struct GroupCards {
   };
   std::vector<Group> groups;
   std::vector<Card> cards;
-  long long total = 0;  // the record count of KARTON, the progress bar's total
+  long long total = 0;  // the record count of KARTON when its pass began, the progress bar's total
 };
 GroupCards readGroupCards(xbase::WorkArea& karton, const ChildRows& rows);
 

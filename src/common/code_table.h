@@ -35,10 +35,12 @@ std::vector<uint32_t> inControllingOrder(xbase::WorkArea& area, const std::vecto
 // One pass over the area's records in record order (file order, whatever the table's size),
 // those its filter shows and that were there when the pass began: each(number) is called on
 // each, current in the area, numbered 0, 1, ... Gives those numbers in the area's controlling
-// order, which is set back.
+// order, which is set back. `bound`, when given, gets the pass's own bound: the table's size
+// when it began.
 template <class Each>
-std::vector<uint32_t> readInRecordOrder(xbase::WorkArea& area, Each&& each) {
+std::vector<uint32_t> readInRecordOrder(xbase::WorkArea& area, Each&& each, uint32_t* bound = nullptr) {
   const uint32_t last = area.lastRec();
+  if (bound) *bound = last;
   std::vector<uint32_t> slotOf(size_t{last} + 1, UINT32_MAX);
   uint32_t count = 0;
   const int controlling = area.order();

@@ -7,6 +7,8 @@
 
 #include "lists_store.h"
 #include "platform/xbase/date.h"
+#include "platform/xbase/sysio.h"
+#include "platform/xbase/table.h"
 #include "support/process.h"
 #include "support/scripted_screen.h"
 
@@ -118,6 +120,37 @@ TEST_F(GroupSummary, ProgressBarPerMonthAndNegativeDifference) {
   QStringList thirteen;
   for (int m = 0; m <= 12; ++m) thirteen << month;
   EXPECT_EQ(progress, thirteen);
+}
+
+// A card another workstation adds once the cards have been read is not taken, and the progress
+// bar counts only what was: its total is the pass's own, not the table's size afterwards.
+TEST_F(GroupSummary, ACardAddedAfterThePassLeavesTheProgressTotalAlone) {
+  ListsStore store({{.child = 1, .IME = "ANA", .VRSTA = "Z", .GRUPA = "03"},
+                    {.child = 2, .IME = "BOJAN", .VRSTA = "Z", .GRUPA = "03"}},
+                   {{1, 5, 1000, 0}});
+  // Opened: FINANS, KARTON, K_GRUPA; then the rows are read, then the cards, then K_GRUPA is
+  // walked for their order: the card comes in between.
+  int stage = 0;
+  bool added = false;
+  faults::probe([&](faults::Op op, const std::string& path) {
+    if (op != faults::Op::Read || added) return;
+    const char* next[] = {"K_GRUPA.NTX", "FINANS.DBF", "KARTON.DBF", "K_GRUPA.NTX"};
+    if (path.find(next[stage]) != std::string::npos) ++stage;
+    if (stage < 4) return;
+    added = true;
+    const auto other = xbase::Table::open(store.folder() + "/KARTON.DBF", xbase::OpenMode::Shared);
+    ASSERT_NE(other->appendBlank(), 0u);
+    other->close();
+  });
+  ScriptedScreen screen;
+  run(screen);
+  faults::clear();
+  ASSERT_TRUE(added);
+  QStringList opened;
+  for (const auto& c : screen.calls())
+    if (c.kind == "progress-open" || c.kind == "progress-step") opened << c.text;
+  EXPECT_EQ(opened.mid(0, 3), (QStringList{"2", "2|1", "2|2"}));
+  EXPECT_EQ(opened.size(), 13 * 3);
 }
 
 TEST_F(GroupSummary, EmptyRegister) {
