@@ -84,7 +84,7 @@ void setTrimSpaces(Object& self, const Value& v) {
 }
 
 Value refreshAll(Object& self, Args) {
-  self.native<registar::RegisterView>()->rows();
+  self.native<common::RegisterView>()->rows();
   return Value();
 }
 
@@ -102,7 +102,7 @@ byname::ObjectRef richTextObject(std::unique_ptr<rtf::RICHTEXT> writer) {
   return byname::nativeObject(cls, std::move(writer));
 }
 
-byname::ObjectRef browseObject(std::shared_ptr<registar::RegisterView> view) {
+byname::ObjectRef browseObject(std::shared_ptr<common::RegisterView> view) {
   static const auto cls = std::make_shared<const byname::ClassDef>(byname::ClassDef{
       QStringLiteral("BROWSE"), {}, {{QStringLiteral("refreshall"), &refreshAll}}});
   return byname::nativeObject(cls, std::move(view));
@@ -110,7 +110,7 @@ byname::ObjectRef browseObject(std::shared_ptr<registar::RegisterView> view) {
 
 // One line per published operation with its argument form: no arguments, a text
 // (QString / std::optional<QString> for an optional one), an object carrying a program value
-// (const registar::RegisterView& for the register's browse, see browseObject); an operation
+// (const common::RegisterView& for the register's browse, see browseObject); an operation
 // that gives a program object wraps it as a by-name object (richTextObject).
 void registerByNameFunctions() {
   byname::Functions& f = byname::functions();

@@ -148,14 +148,14 @@ TEST(ByNameRichText, WrongUseIsARunTimeError) {
 // The register's browse by name: refreshall re-walks it, and operations taking the register's
 // view find it in the object.
 TEST(ByNameBrowse, RefreshAllRedrawsTheRows) {
-  auto view = std::make_shared<registar::RegisterView>();
+  auto view = std::make_shared<common::RegisterView>();
   int redrawn = 0;
   view->refreshRows = [&] { ++redrawn; };
   const byname::ObjectRef browse = browseObject(view);
   browse->send(QStringLiteral("refreshAll"));
   browse->send(QStringLiteral("REFRESHALL"));
   EXPECT_EQ(redrawn, 2);
-  EXPECT_EQ(&byname::detail::Param<registar::RegisterView>::from(Value(browse), "VRSTE_I_GRUPE", 0),
+  EXPECT_EQ(&byname::detail::Param<common::RegisterView>::from(Value(browse), "VRSTE_I_GRUPE", 0),
             view.get());
 }
 
