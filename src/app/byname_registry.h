@@ -3,9 +3,9 @@
 // and the by-name objects of the program values they take or give.
 #include <memory>
 
+#include "common/register_view.h"
 #include "platform/byname/value.h"
 #include "platform/rtf/rich_text.h"
-#include "register/register_view.h"
 
 namespace kirav::app {
 
@@ -21,6 +21,8 @@ void registerByNameFunctions();
 byname::ObjectRef richTextObject(std::unique_ptr<rtf::RICHTEXT> writer);
 
 // The register's browse as an object of class BROWSE: refreshall re-walks and redraws it.
-byname::ObjectRef browseObject(std::shared_ptr<registar::RegisterView> view);
+// Operations that take the register's browse or its element list (GetList) find the view in
+// it: the browse's part redraws the rows, the list's part redisplays the elements.
+byname::ObjectRef browseObject(std::shared_ptr<common::RegisterView> view);
 
 }  // namespace kirav::app

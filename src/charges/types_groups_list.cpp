@@ -34,7 +34,7 @@ QString typesAndGroups(xbase::WorkArea& karton) {
   return text;
 }
 
-void VRSTE_I_GRUPE(const registar::RegisterView& view) {
+void VRSTE_I_GRUPE(const common::RegisterView& view) {
   xbase::Workspace& ws = xbase::workspace();
   xbase::SelectGuard back(ws);
   if (!C__NEDA(QStringLiteral("INFORMACIJA:;Lista VRSTA i njihovih GRUPA"),

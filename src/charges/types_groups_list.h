@@ -5,8 +5,8 @@
 // removed: the register then shows all children, redrawn from its first record.
 #include <QString>
 
+#include "common/register_view.h"
 #include "platform/xbase/workarea.h"
-#include "register/register_view.h"
 
 namespace kirav::charges {
 
@@ -15,6 +15,6 @@ namespace kirav::charges {
 QString typesAndGroups(xbase::WorkArea& karton);
 
 // The register's Help-menu " Grupe po vrsti usluge " on the register's KARTON area.
-void VRSTE_I_GRUPE(const registar::RegisterView& view);
+void VRSTE_I_GRUPE(const common::RegisterView& view);
 
 }  // namespace kirav::charges

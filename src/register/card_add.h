@@ -8,9 +8,11 @@
 // is followed by a box that says the card was added incomplete and names the integrity check
 // that completes it; no success is reported then. Each new record is unlocked as soon as its
 // fields are written, so other workstations can work on the new child at once.
-#include "register/register_view.h"
+#include "common/register_view.h"
 
 namespace kirav::registar {
+
+using common::RegisterView;
 
 // Asks, checks the operator password (level 1), adds; the register's KARTON area stays
 // selected with the new card current (order and filter unchanged).

@@ -3,9 +3,11 @@
 // notes row (DOSIJE) and the card (KARTON), each table packed right after its own deletions.
 // Packing needs the tables to itself, so the register's areas are closed, the three tables
 // opened exclusively, and the register's two opened shared again afterwards.
-#include "register/register_view.h"
+#include "common/register_view.h"
 
 namespace kirav::registar {
+
+using common::RegisterView;
 
 // Deletes the current card of the register's KARTON area (the selected one). With no child in
 // view (the area at its end position) it does nothing at all. False when the tables could not

@@ -9,10 +9,12 @@
 #include <QString>
 #include <string>
 
+#include "common/register_view.h"
 #include "platform/xbase/workarea.h"
-#include "register/register_view.h"
 
 namespace kirav::registar {
+
+using common::RegisterView;
 
 // The pick list's filter: IME contains word, both in upper case (Serbian letters included),
 // blanks inside the word counting. A word that code page 1250 cannot hold matches nothing;

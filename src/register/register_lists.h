@@ -4,9 +4,11 @@
 // filter compared exactly. Functions over the register's KARTON area that the window calls.
 #include <QString>
 
-#include "register/register_view.h"
+#include "common/register_view.h"
 
 namespace kirav::registar {
+
+using common::RegisterView;
 
 // The filtered title: "REGISTAR KARTONA DECE [ <count> ] ".
 QString filteredTitle(long count);

@@ -19,13 +19,18 @@ TEST(ByNameRegistry, HoldsEveryPublishedOperation) {
       "BRISANJE_REGISTRA", "PRENOS_STANJA", "PRENOS_STANJA_OBRISI", "SPISAK_ISPISANIH",
       "ARHIVIRANJE_DATABASE", "CUUID_MAKE", "RTF___START", "MAKE_RTF", "SETUP_RTF", "TEKST1",
       "frReportManager", "frEngineOptions", "frPrintOptions", "frPreviewOptions",
-      "frReportOptions", "FNDBSTRUCT", "CHECKDBELOADED", "DONOTHING"};
+      "frReportOptions", "FNDBSTRUCT", "CHECKDBELOADED", "DONOTHING", "APPSYS", "DBESYS",
+      "GLAVNI_MENI", "SISTEM_CR", "KARTON_CR", "DOSIJE_CR", "FINANS_CR", "INDEKSI",
+      "INDEKSIRANJE", "KRAJ", "VRSTA", "CVRSTA", "CDEL", "SELEKCIJA_SPISAK", "MEMOCARD",
+      "EDITOR1", "UZMI_RACUN_IZ_ARHIVE", "VRATI_RACUN_U_ARHIVU", "PROCITAJ_IZ_ARHIVE",
+      "ZAPISI_U_RACUN", "PROCITAJ_IZ_RACUNA", "ZAPISI_U_ARHIVU", "PONISTI_STAVKU", "XXSAL",
+      "RACUN_STAMPA"};
   for (const char* name : names) {
     EXPECT_NE(byname::functions().find(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(byname::functions().find(QString::fromLatin1(name).toLower()), nullptr) << name;
   }
   // The helpers that write into a running list or document are not published.
-  for (const char* name : {"ZAD_NASLOV", "STAMP_DETE", "COVER_PAGE"})
+  for (const char* name : {"ZAD_NASLOV", "STAMP_DETE", "COVER_PAGE", "MAIN", "MAIN_WINDOW_MENU"})
     EXPECT_EQ(byname::functions().find(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -148,14 +153,14 @@ TEST(ByNameRichText, WrongUseIsARunTimeError) {
 // The register's browse by name: refreshall re-walks it, and operations taking the register's
 // view find it in the object.
 TEST(ByNameBrowse, RefreshAllRedrawsTheRows) {
-  auto view = std::make_shared<registar::RegisterView>();
+  auto view = std::make_shared<common::RegisterView>();
   int redrawn = 0;
   view->refreshRows = [&] { ++redrawn; };
   const byname::ObjectRef browse = browseObject(view);
   browse->send(QStringLiteral("refreshAll"));
   browse->send(QStringLiteral("REFRESHALL"));
   EXPECT_EQ(redrawn, 2);
-  EXPECT_EQ(&byname::detail::Param<registar::RegisterView>::from(Value(browse), "VRSTE_I_GRUPE", 0),
+  EXPECT_EQ(&byname::detail::Param<common::RegisterView>::from(Value(browse), "VRSTE_I_GRUPE", 0),
             view.get());
 }
 

@@ -27,7 +27,7 @@ struct TypesStore {
                     {.child = 8, .IME = "FILIP", .VRSTA = "Z", .GRUPA = "01", .DAT_ISPIS = "20250101"}},
                    {}};
   int redrawn = 0;
-  registar::RegisterView view{[this] { ++redrawn; }, {}, {}, {}};
+  common::RegisterView view{[this] { ++redrawn; }, {}, {}, {}};
   WorkArea* k = nullptr;
 
   // The register's area in name order, filtered to type "O", standing on ZORAN.

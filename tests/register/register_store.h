@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/register_view.h"
 #include "platform/xbase/workarea.h"
-#include "register/register_view.h"
 #include "support/store_builder.h"
 #include "support/tempdir.h"
 
@@ -44,7 +44,7 @@ class RegisterStore {
 struct ViewRecorder {
   int rows = 0, elements = 0, closed = 0;
   QStringList titles;
-  registar::RegisterView view() {
+  common::RegisterView view() {
     return {[this] { ++rows; }, [this] { ++elements; }, [this](const QString& t) { titles << t; },
             [this] { ++closed; }};
   }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace kirav::registar {
+namespace kirav::common {
 
 struct RegisterView {
   std::function<void()> refreshRows;             // oBrowse:refreshAll()
@@ -28,4 +28,4 @@ struct RegisterView {
   }
 };
 
-}  // namespace kirav::registar
+}  // namespace kirav::common
