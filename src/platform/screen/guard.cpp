@@ -53,7 +53,7 @@ QString errorText(const Error& e) {
 }
 
 QString errorText(const std::exception& e) {
-  return QStringLiteral("GREŠKA U RADU PROGRAMA;") + QString::fromLocal8Bit(e.what());
+  return QStringLiteral("GREŠKA U RADU PROGRAMA;") + QString::fromUtf8(e.what());
 }
 
 bool guarded(const std::function<void()>& action) noexcept {
