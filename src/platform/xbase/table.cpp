@@ -343,7 +343,7 @@ void Table::readHeader() {
   // A header length that stops short of the terminator would put every record off by the
   // missing bytes: read, and written, shifted.
   if (pos >= headerLength_ || desc[pos] != 0x0D)
-    damaged(path_, "spisak polja se ne završava unutar zaglavlja");
+    damaged(path_, "spisak polja se ne završava unutar dužine zaglavlja");
   if (fields_.empty()) damaged(path_, "nema polja");
   if (offset != recordLength_) damaged(path_, "dužina zapisa se ne slaže sa poljima");
   off_t needed = headerLength_ + static_cast<off_t>(count_) * recordLength_;
