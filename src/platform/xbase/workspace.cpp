@@ -22,7 +22,7 @@ WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view 
                          std::string_view engine) {
   std::string file = resolve(name, ".DBF");
   if (!engine.empty() && !engines::usable(engine))
-    throw Error(file, "open", 0, "Mašina tabela " + std::string(engine) + " nije učitana");
+    throw Error(file, "open", 0, "Modul tabela " + std::string(engine) + " nije učitan");
   std::string a = alias.empty() ? fileStem(file) : text::upper(text::alltrim(alias));
   if (area(a)) throw Error(file, "open", 0, "Alias " + a + " je već zauzet");
   return adopt(Table::open(file, mode), a);
