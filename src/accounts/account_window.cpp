@@ -177,7 +177,7 @@ void HELP_ZA_UPIS_U_RACUN() {
   for (const QString& line : accountHelp()) bytes += toCp1250(line) + "\r\n";
   const std::string file = CTXT().toStdString();
   if (!sys::writeFileAtomic(file, bytes))
-    throw Error(file, "write", errno, "Cannot write the help text");
+    throw Error(file, "write", errno, "Tekst uputstva se ne može upisati");
   print::C_EDIT(file, QStringLiteral("RAČUN ZA ZADUŽENJA I UPLATE NAKNADE"), QStringLiteral("RAČUN"),
                 FONT_CODEPAGE(10, QStringLiteral("Consolas"), false));
   dropPendingKeys();

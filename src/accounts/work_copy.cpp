@@ -20,7 +20,7 @@ const QString kArhivaBusy = QStringLiteral("ARHIVA RAČUNA");
 
 WorkArea& selectArea(const char* alias) {
   WorkArea* a = workspace().select(alias);
-  if (!a) throw Error("", "select", 0, std::string("No work area ") + alias + " is open");
+  if (!a) throw Error("", "select", 0, std::string("Radno područje ") + alias + " nije otvoreno");
   return *a;
 }
 
@@ -102,14 +102,14 @@ bool UZMI_RACUN_IZ_ARHIVE(const std::string& xsifra, const std::string& DBradna)
     xbase::Table::create(DBradna, arhiva->table().fields());
     created = true;
     racun = workspace().use(DBradna, OpenMode::Exclusive, "RACUN");
-    if (!racun) throw Error(DBradna, "open", 0, "The account work copy is held by another open");
+    if (!racun) throw Error(DBradna, "open", 0, "Radna kopija računa je već otvorena");
     selectArea("ARHIVA");
     if (arhiva->seek(xsifra)) {
       while (!arhiva->eof() && arhiva->getText("VEZA") == xsifra) {
         const AccountRow row = PROCITAJ_IZ_ARHIVE();
         selectArea("RACUN");
         if (!racun->appendBlank())
-          throw Error(DBradna, "append", 0, "The account work copy refused a new row");
+          throw Error(DBradna, "append", 0, "Radna kopija računa ne prima novu stavku");
         ZAPISI_U_RACUN(row);
         selectArea("ARHIVA");
         arhiva->skip();
@@ -161,7 +161,7 @@ bool VRATI_RACUN_U_ARHIVU() {
       if (rec <= 0) continue;
       if (static_cast<uint64_t>(rec) > last)
         throw Error(arhiva->path(), "write", 0,
-                    "Account row " + std::to_string(rec) + " does not exist");
+                    "Stavka računa " + std::to_string(rec) + " ne postoji");
       target[i] = static_cast<uint32_t>(rec);
       for (int attempt = 1; !arhiva->lockRecord(target[i]); ++attempt) {
         if (attempt == 4) {

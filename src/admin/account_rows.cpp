@@ -10,7 +10,7 @@ namespace {
 
 const xbase::FieldDef& fieldOf(const xbase::Table& t, const char* name) {
   const int i = t.fieldIndex(name);
-  if (i < 0) throw Error(t.path(), "field", 0, std::string("No field ") + name + " in the table");
+  if (i < 0) throw Error(t.path(), "field", 0, std::string("Polje ") + name + " ne postoji u tabeli");
   return t.fields()[static_cast<size_t>(i)];
 }
 
@@ -36,7 +36,7 @@ int64_t AccountFields::number(const char* rec, const xbase::FieldDef& f) {
 
 void AccountFields::putNumber(char* rec, const xbase::FieldDef& f, int64_t value) const {
   const auto text = formatField(value, f.width, f.decimals);
-  if (!text) throw Error(path, "write", 0, "The value does not fit the field " + f.name);
+  if (!text) throw Error(path, "write", 0, "Vrednost ne staje u polje " + f.name);
   std::copy(text->begin(), text->end(), rec + f.offset);
 }
 

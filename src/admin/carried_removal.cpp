@@ -19,7 +19,7 @@ void checkIndexesMade(const std::string& folder) {
   for (data::StoreTable t : {data::StoreTable::KARTON, data::StoreTable::FINANS})
     for (const data::IndexDef& idx : data::storeTable(t).indexes) {
       const std::string path = xbase::resolveName(folder, idx.name, ".NTX");
-      if (!sys::exists(path)) throw Error(path, "index", 0, "The index file could not be made");
+      if (!sys::exists(path)) throw Error(path, "index", 0, "Indeks se ne može napraviti");
     }
 }
 

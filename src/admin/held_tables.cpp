@@ -25,7 +25,7 @@ bool HeldTables::hold(data::StoreTable t, const QString& busyText) {
 xbase::WorkArea& HeldTables::operator[](data::StoreTable t) const {
   for (const auto& [table, area] : areas_)
     if (table == t) return **area;
-  throw Error(data::storeTable(t).name, "select", 0, "The table is not held");
+  throw Error(data::storeTable(t).name, "select", 0, "Tabela nije zaključana");
 }
 
 void HeldTables::close() {
@@ -40,7 +40,7 @@ void dropIndexFiles(data::StoreTable t, xbase::WorkArea& area) {
   for (const data::IndexDef& idx : data::storeTable(t).indexes) {
     const std::string path = xbase::resolveName(folder, idx.name, ".NTX");
     if (sys::unlink(path) != 0 && errno != ENOENT)
-      throw Error(path, "erase", errno, "Cannot erase the index file");
+      throw Error(path, "erase", errno, "Indeks se ne može obrisati");
   }
 }
 
@@ -52,7 +52,7 @@ void buildIndexFiles(data::StoreTable t, xbase::WorkArea& area) {
 
 void appendRow(xbase::WorkArea& area) {
   if (!area.appendBlank())
-    throw Error(area.path(), "append", EAGAIN, "Cannot append a record to the held table");
+    throw Error(area.path(), "append", EAGAIN, "Zapis se ne može dodati u zaključanu tabelu");
 }
 
 bool rebuildIndexesAfter(const QString& done, xbase::Workspace& ws) {

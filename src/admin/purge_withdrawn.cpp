@@ -117,12 +117,12 @@ bool openPurgeTables(xbase::Workspace& ws, std::vector<std::unique_ptr<xbase::Op
     return true;
   });
   for (const char* idx : {"K_GRUPA", "K_UPIS", "K_IME"})
-    if (!karton.openIndex(idx)) throw Error(karton.path(), "open", EAGAIN, std::string("The index ") + idx + " is held");
+    if (!karton.openIndex(idx)) throw Error(karton.path(), "open", EAGAIN, std::string("Indeks ") + idx + " je zauzet");
   karton.setOrder("K_GRUPA");
   karton.goTop();
   programValues().BROJ_KARTONA = static_cast<int>(karton.lastRec());
   if (!open(StoreTable::FINANS, "RAČUN")) return false;
-  if (!(*areas.back())->openIndex("F_VEZA")) throw Error((*areas.back())->path(), "open", EAGAIN, "The index F_VEZA is held");
+  if (!(*areas.back())->openIndex("F_VEZA")) throw Error((*areas.back())->path(), "open", EAGAIN, "Indeks F_VEZA je zauzet");
   return open(StoreTable::DOSIJE, "DOSIJE");
 }
 

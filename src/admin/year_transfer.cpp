@@ -98,14 +98,14 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
 
   const std::string path = source_ + "/" + GDE_TMP(QStringLiteral("PS"), QStringLiteral(".DBF")).toStdString();
   std::unique_ptr<xbase::Table> copy = xbase::Table::createNew(path, f.table().fields());
-  if (!copy) throw Error(path, "create", EEXIST, "The temporary table exists already");
+  if (!copy) throw Error(path, "create", EEXIST, "Privremena tabela već postoji");
   copyPath_ = path;
 
   xbase::Table& src = f.table();
   const AccountFields af(src);
   const size_t len = static_cast<size_t>(src.recordLength());
   const std::optional<Date> newYear = Date::fromYmd(targetYear_, 1, 1);
-  if (!newYear) throw Error(target_, "date", 0, "The target year has no calendar date");
+  if (!newYear) throw Error(target_, "date", 0, "Ciljna godina nema kalendarski datum");
   std::string out;  // rows of the copy not yet written; a child's run is never split
   out.reserve(kChunk + len * 64);
   std::string code, veza;
@@ -131,7 +131,7 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
   };
   std::vector<char> rec(len);
   for (uint32_t r : order) {
-    if (src.readRecords(r, 1, rec.data()) != 1) throw Error(src.path(), "read", 0, "A record of the index is missing");
+    if (src.readRecords(r, 1, rec.data()) != 1) throw Error(src.path(), "read", 0, "Zapis iz indeksa nedostaje");
     // A child's rows lie together in F_VEZA order however their codes are padded; they are
     // one run as the index and the account window read them (a NUL byte as a blank).
     common::recordText(AccountFields::raw(rec.data(), af.VEZA), veza);
@@ -164,7 +164,7 @@ void YearTransfer::carry(const std::function<void(const std::string&)>& missingM
   copy->close();
   copy.reset();
   copy_ = own(ws_.use(copyPath_, xbase::OpenMode::Exclusive, "POMOCNA"));
-  if (!copy_) throw Error(copyPath_, "open", EAGAIN, "The temporary table is held by another program");
+  if (!copy_) throw Error(copyPath_, "open", EAGAIN, "Privremenu tabelu drži drugi program");
 }
 
 TransferTotals YearTransfer::totals() {

@@ -89,21 +89,42 @@ void copyFile(const std::string& from, const std::string& to) {
       if (fd >= 0) sys::close(fd);
     }
   } in{sys::open(from, O_RDONLY)}, out{-1};
-  if (in.fd < 0) throw Error(from, "open", errno, "Cannot open the file to archive");
+  if (in.fd < 0) throw Error(from, "open", errno, "Fajl za arhiviranje se ne može otvoriti");
   out.fd = sys::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (out.fd < 0) throw Error(to, "open", errno, "Cannot make the copy to archive");
+  if (out.fd < 0) throw Error(to, "open", errno, "Kopija za arhiviranje se ne može napraviti");
   std::vector<char> buf(1 << 20);
   for (off_t pos = 0;;) {
     const ssize_t n = sys::preadAll(in.fd, buf.data(), buf.size(), pos);
-    if (n < 0) throw Error(from, "read", errno, "Cannot read the file to archive");
+    if (n < 0) throw Error(from, "read", errno, "Fajl za arhiviranje se ne može pročitati");
     if (n == 0) break;
     if (sys::pwriteAll(out.fd, buf.data(), static_cast<size_t>(n), pos) != 0)
-      throw Error(to, "write", errno, "Cannot write the copy to archive");
+      throw Error(to, "write", errno, "Kopija za arhiviranje se ne može upisati");
     pos += n;
   }
 }
 
-QString zipProblem(zip_t* z) { return QString::fromLocal8Bit(zip_strerror(z)); }
+// libzip's reason: where it carries the system's cause, both said in Serbian as the engine says
+// them; else libzip's own words.
+QString zipReason(zip_error_t* e) {
+  const int err = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+  const char* what = nullptr;
+  switch (err != 0 ? zip_error_code_zip(e) : ZIP_ER_OK) {
+    case ZIP_ER_RENAME: what = "privremeni fajl se ne može preimenovati"; break;
+    case ZIP_ER_CLOSE: what = "arhiva se ne može zatvoriti"; break;
+    case ZIP_ER_SEEK: what = "greška pri pomeranju u fajlu"; break;
+    case ZIP_ER_READ: what = "greška pri čitanju"; break;
+    case ZIP_ER_WRITE: what = "greška pri upisu"; break;
+    case ZIP_ER_OPEN: what = "fajl se ne može otvoriti"; break;
+    case ZIP_ER_TMPOPEN: what = "privremeni fajl se ne može napraviti"; break;
+    case ZIP_ER_REMOVE: what = "fajl se ne može obrisati"; break;
+    case ZIP_ER_TELL: what = "greška pri čitanju položaja u fajlu"; break;
+    default: break;
+  }
+  if (what) return QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromStdString(systemReason(err));
+  return QString::fromLocal8Bit(zip_error_strerror(e));
+}
+
+QString zipProblem(zip_t* z) { return zipReason(zip_get_error(z)); }
 
 // The run's leftovers go on every way out: the staged copies, an unfinished archive.
 struct Cleanup {
@@ -171,14 +192,14 @@ Outcome writeArchive(const QString& dataRoot, const QString& zipPath, ArchiveHoo
     cleanup.staging = files::processTempFolder() + QStringLiteral("/archive");
     QDir(cleanup.staging).removeRecursively();
     if (!QDir().mkpath(cleanup.staging))
-      throw Error(str(cleanup.staging), "mkdir", errno, "Cannot make the folder of the copies");
+      throw Error(str(cleanup.staging), "mkdir", errno, "Folder kopija za arhiviranje se ne može napraviti");
     int zipError = 0;
     cleanup.zip = zip_open(str(cleanup.part).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
     if (!cleanup.zip) {
       zip_error_t e;
       zip_error_init_with_code(&e, zipError);
       outcome.reason = QStringLiteral("Arhiva se ne može napraviti: ") + cleanup.part + u' ' +
-                       QString::fromLocal8Bit(zip_error_strerror(&e));
+                       zipReason(&e);
       zip_error_fini(&e);
       return outcome;
     }
@@ -213,7 +234,7 @@ Outcome writeArchive(const QString& dataRoot, const QString& zipPath, ArchiveHoo
     }
     cleanup.zip = nullptr;
     if (sys::rename(str(cleanup.part), str(zipPath)) != 0)
-      throw Error(str(zipPath), "rename", errno, "Cannot give the archive its name");
+      throw Error(str(zipPath), "rename", errno, "Arhivi se ne može dati njen naziv");
     cleanup.part.clear();
     outcome.ok = true;
     outcome.archive = zipPath;

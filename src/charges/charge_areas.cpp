@@ -67,7 +67,7 @@ WorkArea* openServiceCardsCopy(xbase::Workspace& ws, char code, const std::strin
     karton.close();
   }
   OpenedArea copy(ws.use(copyPath, OpenMode::Exclusive, "KARTON"), ws);
-  if (!copy) throw Error(copyPath, "open", 0, "The private copy of the cards is held elsewhere");
+  if (!copy) throw Error(copyPath, "open", 0, "Radna kopija kartona je zauzeta");
   copy->goTop();
   return copy.release();
 }

@@ -48,7 +48,7 @@ void sumLines(common::ReportFile& report, const QString& heading, const QString&
 const data::IndexDef& kGrupa() {
   for (const data::IndexDef& idx : data::storeTable(data::StoreTable::KARTON).indexes)
     if (idx.name == "K_GRUPA") return idx;
-  throw Error("K_GRUPA.NTX", "index", 0, "K_GRUPA is not an index of KARTON");
+  throw Error("K_GRUPA.NTX", "index", 0, "K_GRUPA nije indeks tabele KARTON");
 }
 
 constexpr int kMonths = 13;  // 0 (the carried balance) to 12

@@ -50,7 +50,7 @@ class HeldRecord {
     try {
       area_->unlockRecord(recno_);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "kirav: releasing a record lock failed: %s\n", e.what());
+      std::fprintf(stderr, "kirav: zaključavanje zapisa se ne može otpustiti: %s\n", e.what());
     }
   }
   void finish() {

@@ -27,13 +27,13 @@ std::optional<Error> rebuildTable(StoreTable t, xbase::Workspace& ws, int pause)
   }
   if (!area)
     return Error(ws.resolve(def.name, ".DBF"), "open", EAGAIN,
-                 "The table is in use elsewhere, so its index files were not made anew");
+                 "Tabela se koristi na drugoj radnoj stanici, pa njeni indeksi nisu ponovo napravljeni");
   xbase::OpenedArea own(area, ws);
   std::optional<Error> failure;
   for (const IndexDef& idx : def.indexes) {
     const std::string path = ws.resolve(idx.name, ".NTX");
     if (sys::unlink(path) != 0 && errno != ENOENT && !failure)
-      failure = Error(path, "erase", errno, "Cannot erase the index file");
+      failure = Error(path, "erase", errno, "Indeks se ne može obrisati");
   }
   if (pause > 0) std::this_thread::sleep_for(std::chrono::seconds(pause));
   for (const IndexDef& idx : def.indexes) {

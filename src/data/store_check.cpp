@@ -35,7 +35,7 @@ Creation createStoreTable(StoreTable t, xbase::Workspace& ws) {
   if (!area) return Creation::Existing;
   xbase::OpenedArea closer(area, ws);
   if (t == StoreTable::SISTEM) {
-    if (!area->appendBlank()) throw Error(area->path(), "write", 0, "Cannot append the blank record");
+    if (!area->appendBlank()) throw Error(area->path(), "write", 0, "Prazan zapis se ne može dodati");
     area->commit();
   }
   // Index files come after the table is whole, while it is still held exclusively.
@@ -75,7 +75,7 @@ void SISTEM(xbase::Workspace& ws) {
       } else if (t == StoreTable::DOSIJE) {
         std::string memo = xbase::memoPathFor(ws.resolve("DOSIJE.DBF", ""));
         if (!sys::exists(memo))
-          throw Error(memo, "open", ENOENT, "The memo file of the table is missing");
+          throw Error(memo, "open", ENOENT, "Memo fajl tabele nedostaje");
       } else if (t == StoreTable::SISTEM) {
         ensureSistemRecord(ws);
       }

@@ -58,12 +58,12 @@ const std::vector<StoreTable>& storeTables() {
 void checkStructure(const TableDef& def, const xbase::Table& table) {
   for (const FieldDef& want : def.fields) {
     int i = table.fieldIndex(want.name);
-    if (i < 0) throw Error(table.path(), "structure", 0, "Field " + want.name + " is missing");
+    if (i < 0) throw Error(table.path(), "structure", 0, "Polje " + want.name + " nedostaje");
     const FieldDef& got = table.fields()[static_cast<size_t>(i)];
     if (got.type != want.type || got.width != want.width || got.decimals != want.decimals) {
       throw Error(table.path(), "structure", 0,
-                  "Field " + want.name + " is " + got.type + " " + std::to_string(got.width) + "." +
-                      std::to_string(got.decimals) + ", expected " + want.type + " " +
+                  "Polje " + want.name + " je " + got.type + " " + std::to_string(got.width) + "." +
+                      std::to_string(got.decimals) + ", očekuje se " + want.type + " " +
                       std::to_string(want.width) + "." + std::to_string(want.decimals));
     }
   }

@@ -207,7 +207,7 @@ std::string registerHelpBytes() {
 void HELP_PROGRAMA1() {
   const std::string file = CTXT().toStdString();
   if (!sys::writeFileAtomic(file, registerHelpBytes()))
-    throw Error(file, "write", errno, "Cannot write the register's help text");
+    throw Error(file, "write", errno, "Tekst uputstva registra se ne može upisati");
   print::C_EDIT(file, QStringLiteral("REGISTAR KARTONA DECE"), QStringLiteral("REGISTAR DECE"),
                 FONT_CODEPAGE(10, QStringLiteral("Consolas"), false));
   toolkit::dropPendingKeys();  // keys typed in the viewer must not act in the register

@@ -197,6 +197,21 @@ TEST_F(DataRoot, AFailedRunLeavesNothingUnderTheName) {
   EXPECT_EQ(outFiles(), Set{});
 }
 
+// libzip's failure carries the system's cause: it is said in Serbian, the archive's file named.
+TEST_F(DataRoot, AnArchiveThatCannotBeMadeSaysTheSystemCauseInSerbian) {
+  const std::string notAFolder = root.path() + "/NIJE-FOLDER";
+  test::writeBytes(notAFolder, "fajl");
+  Recorder hooks;
+  const Outcome outcome =
+      writeArchive(QString::fromStdString(root.path()), QString::fromStdString(notAFolder + "/A.zip"), hooks);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.reason.startsWith(QString::fromStdString("Arhiva se ne može ")))
+      << outcome.reason.toStdString();
+  EXPECT_TRUE(outcome.reason.contains(QString::fromStdString(notAFolder + "/.A.zip.")))
+      << outcome.reason.toStdString();
+  EXPECT_TRUE(outcome.reason.endsWith(QStringLiteral(": nije folder"))) << outcome.reason.toStdString();
+}
+
 // Acts on the save dialog once it is shown.
 void answerSaveDialog(std::function<void(QFileDialog&)> act) {
   auto* timer = new QTimer;

@@ -47,6 +47,11 @@ TEST(ExternalProgram, AMissingProgramDoesNotStartWithOrWithoutWaiting) {
     const auto run = files::startProgram(QStringLiteral("/nonexistent/WRITE.EXE"), {}, wait);
     EXPECT_FALSE(run.started);
     EXPECT_TRUE(run.error.contains(QStringLiteral("WRITE.EXE"))) << run.error.toStdString();
+    // The system's cause, where there is one, in Serbian.
+    if (wait) {
+      EXPECT_EQ(run.error.toStdString(),
+                "Program se ne može pokrenuti: /nonexistent/WRITE.EXE (nema takvog fajla ili foldera)");
+    }
   }
 }
 

@@ -251,8 +251,8 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
       {"branch without keys: key changed", branchWithoutKeys, changeTheKeyOfC, "holds no keys"},
       {"branch without keys: removed", branchWithoutKeys, removeC, "holds no keys"},
       {"19 decimals", nineteenDecimals, readEveryNumber, "IZNOS"},
-      {"header short of the fields: read", headerShortOfTheFields, readEveryNumber, "header length"},
-      {"header short of the fields: write", headerShortOfTheFields, writeEveryName, "header length"},
+      {"header short of the fields: read", headerShortOfTheFields, readEveryNumber, "dužine zaglavlja"},
+      {"header short of the fields: write", headerShortOfTheFields, writeEveryName, "dužine zaglavlja"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

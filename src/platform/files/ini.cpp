@@ -101,7 +101,7 @@ void refuseLineBreaks(const std::string& path, const std::string& section, const
   const auto breaks = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
   if (breaks(section) || breaks(key) || breaks(value) || key.find('=') != std::string::npos ||
       section.find(']') != std::string::npos || trimmed(key).empty() || trimmed(section).empty())
-    throw Error(path, "write", 0, "an INI section, key or value that would make other lines");
+    throw Error(path, "write", 0, "Odeljak, ključ ili vrednost INI fajla bi napravili druge redove");
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ std::string iniRead(const std::string& path, const std::string& section, const s
   std::string content;
   if (!sys::readFile(path, &content)) {
     if (errno == ENOENT) return {};
-    throw Error(path, "read", errno, "cannot read the settings file");
+    throw Error(path, "read", errno, "Fajl podešavanja se ne može pročitati");
   }
   return iniValue(content, section, key);
 }

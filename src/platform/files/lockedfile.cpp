@@ -31,7 +31,7 @@ class FileLock {
     for (;;) {
       if (fd_ >= 0) sys::close(fd_);
       fd_ = sys::open(path_, O_RDWR | O_CREAT, 0664);
-      if (fd_ < 0) throw Error(path_, "open", errno, "cannot open the file");
+      if (fd_ < 0) throw Error(path_, "open", errno, "Fajl se ne može otvoriti");
       if (sys::lockRange(fd_, F_WRLCK, 0, 0) == 0) {
         struct stat held, named;
         if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
@@ -40,7 +40,7 @@ class FileLock {
         continue;
       }
       if (errno != EAGAIN && errno != EACCES && errno != EWOULDBLOCK)
-        throw Error(path_, "lock", errno, "cannot lock the file");
+        throw Error(path_, "lock", errno, "Fajl se ne može zaključati");
       if (steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(milliseconds(50));
     }
@@ -56,12 +56,12 @@ class FileLock {
 void updateLocked(const std::string& path,
                   const std::function<std::optional<std::string>(const std::string&)>& change) {
   FileLock lock(path);
-  if (!lock.acquire()) throw Error(path, "lock", EAGAIN, "the file is held by another workstation");
+  if (!lock.acquire()) throw Error(path, "lock", EAGAIN, "Fajl drži druga radna stanica");
   std::string current;
-  if (!sys::readFile(path, &current)) throw Error(path, "read", errno, "cannot read the file");
+  if (!sys::readFile(path, &current)) throw Error(path, "read", errno, "Fajl se ne može pročitati");
   const std::optional<std::string> next = change(current);
   if (next && *next != current && !sys::writeFileAtomic(path, *next))
-    throw Error(path, "write", errno, "cannot write the file");
+    throw Error(path, "write", errno, "Fajl se ne može upisati");
 }
 
 }  // namespace kirav::files

@@ -100,7 +100,7 @@ int removeStaleTemporaryTables(const QString& folder) {
 QString persistentFolder() {
   const QString folder = programFolder() + QStringLiteral("/TMP1");
   if (sys::mkdir(folder.toStdString(), 0775) != 0 && errno != EEXIST)
-    throw Error(folder.toStdString(), "mkdir", errno, "cannot make the folder TMP1");
+    throw Error(folder.toStdString(), "mkdir", errno, "Folder TMP1 se ne može napraviti");
   return folder;
 }
 

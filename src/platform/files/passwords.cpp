@@ -17,7 +17,7 @@ const char kPrefix[] = "$argon2id$";
 
 void initSodium() {
   static const int ready = sodium_init();
-  if (ready < 0) throw Error("", "start", 0, "libsodium cannot start");
+  if (ready < 0) throw Error("", "start", 0, "Biblioteka za šifre se ne može pokrenuti");
 }
 
 // The password's bytes, wiped when done.
@@ -39,7 +39,7 @@ class Secret {
 
 std::string passwordFilePath() {
   const QString root = dataLocation().dataRoot;
-  if (root.isEmpty()) throw Error("KIRAV.PWD", "open", 0, "the data folder is not set");
+  if (root.isEmpty()) throw Error("KIRAV.PWD", "open", 0, "Folder podataka nije zadat");
   return (root + QStringLiteral("/KIRAV.PWD")).toStdString();
 }
 
@@ -76,10 +76,10 @@ PasswordHashes readPasswords(const std::string& path) {
   std::string content;
   if (!sys::readFile(path, &content)) {
     if (errno == ENOENT) return {};
-    throw Error(path, "read", errno, "cannot read the passwords file");
+    throw Error(path, "read", errno, "Fajl šifara se ne može pročitati");
   }
   auto hashes = parsePasswords(content);
-  if (!hashes) throw Error(path, "parse", 0, "the passwords file is damaged");
+  if (!hashes) throw Error(path, "parse", 0, "Fajl šifara je oštećen");
   return *hashes;
 }
 
@@ -87,7 +87,7 @@ std::string storePasswordHash(const std::string& path, int level, const std::str
   std::string stored = hash;
   updateLocked(path, [&](const std::string& current) -> std::optional<std::string> {
     auto hashes = parsePasswords(current);
-    if (!hashes) throw Error(path, "parse", 0, "the passwords file is damaged");
+    if (!hashes) throw Error(path, "parse", 0, "Fajl šifara je oštećen");
     if (const auto it = hashes->find(level); it != hashes->end()) {
       stored = it->second;
       return std::nullopt;
@@ -104,7 +104,7 @@ std::string hashPassword(const QString& password) {
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw Error("", "hash", ENOMEM, "cannot compute the password hash");
+    throw Error("", "hash", ENOMEM, "Šifra se ne može izračunati");
   return out;
 }
 

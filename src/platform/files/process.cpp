@@ -4,8 +4,27 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/xbase/error.h"
 
 namespace kirav::files {
+namespace {
+
+// Qt's reason why a program did not start ends with the system's words: the usual causes are
+// said in Serbian, as in every error box; any other reason stays Qt's.
+QString startFailure(const QProcess& process) {
+  const QString why = process.errorString();
+  for (int err : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EIO, EBUSY, ETXTBSY, EMFILE, ENFILE,
+                  ENOTDIR}) {
+    if (why.endsWith(QString::fromLocal8Bit(std::strerror(err))))
+      return QString::fromStdString(systemReason(err));
+  }
+  return why;
+}
+
+}  // namespace
 
 ResolvedProgram resolveProgram(const QString& program, const QStringList& args, Missing missing) {
   if (program.contains(u'/')) return {program, args};
@@ -53,7 +72,7 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
   process.start();
   if (!process.waitForStarted(-1)) {
     run.error = QStringLiteral("Program se ne može pokrenuti: ") + program + QStringLiteral(" (") +
-                process.errorString() + u')';
+                startFailure(process) + u')';
     return run;
   }
   run.started = true;

@@ -44,13 +44,13 @@ QString randomName(int length) {
 // mode 0700.
 void makePrivateFolder(const std::string& path) {
   if (sys::mkdir(path, 0700) != 0 && errno != EEXIST)
-    throw Error(path, "mkdir", errno, "cannot make the temporary folder");
+    throw Error(path, "mkdir", errno, "Privremeni folder se ne može napraviti");
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) throw Error(path, "open", errno, "temporary folder");
+  if (::lstat(path.c_str(), &st) != 0) throw Error(path, "open", errno, "Privremeni folder se ne može pročitati");
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-    throw Error(path, "open", 0, "the temporary folder is not a folder of this user");
+    throw Error(path, "open", 0, "Privremeni folder ne pripada ovom korisniku");
   if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-    throw Error(path, "open", errno, "cannot make the temporary folder private");
+    throw Error(path, "open", errno, "Privremeni folder se ne može zaštititi od drugih korisnika");
 }
 
 // Removes a folder and all in it, ignoring what cannot be removed.
@@ -90,13 +90,13 @@ QString processTempFolder() {
   std::string tmpl = (base + u'/' + QLatin1String(kNewPrefix) + QString::number(::getpid()) +
                       QStringLiteral("-XXXXXX"))
                          .toStdString();
-  if (!::mkdtemp(tmpl.data())) throw Error(tmpl, "mkdir", errno, "cannot make the temporary folder");
+  if (!::mkdtemp(tmpl.data())) throw Error(tmpl, "mkdir", errno, "Privremeni folder se ne može napraviti");
   const int fd = sys::open(tmpl + "/" + kLockName, O_RDWR | O_CREAT | O_EXCL, 0600);
   if (fd < 0 || sys::lockRange(fd, F_WRLCK, 0, 0) != 0) {
     const int e = errno;
     if (fd >= 0) sys::close(fd);
     removeTree(tmpl);
-    throw Error(tmpl, "lock", e, "cannot lock the temporary folder");
+    throw Error(tmpl, "lock", e, "Privremeni folder se ne može zaključati");
   }
   const fs::path staged(tmpl);
   const std::string live =
@@ -106,7 +106,7 @@ QString processTempFolder() {
     const int e = errno;
     sys::close(fd);
     removeTree(tmpl);
-    throw Error(live, "rename", e, "cannot make the temporary folder");
+    throw Error(live, "rename", e, "Privremeni folder se ne može napraviti");
   }
   pf.path = live;
   pf.lockFd = fd;
@@ -122,9 +122,9 @@ QString newTempFile(const QString& suffix) {
       sys::close(fd);
       return QString::fromStdString(path);
     }
-    if (errno != EEXIST) throw Error(path, "create", errno, "cannot make a temporary file");
+    if (errno != EEXIST) throw Error(path, "create", errno, "Privremeni fajl se ne može napraviti");
   }
-  throw Error(folder.toStdString(), "create", EEXIST, "no free temporary name");
+  throw Error(folder.toStdString(), "create", EEXIST, "Nema slobodnog imena za privremeni fajl");
 }
 
 void emptyTempFolders() {

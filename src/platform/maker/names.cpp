@@ -21,7 +21,7 @@ QString GDE_TMP(const QString& tag, const QString& extension) {
 QString GDE_EXE_TMP1(const QString& fileName) {
   const QString name = QFileInfo(fileName).fileName();
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-    throw Error(fileName.toStdString(), "create", 0, "no file name given");
+    throw Error(fileName.toStdString(), "create", 0, "Naziv fajla nije zadat");
   return files::persistentFolder() + u'/' + name;
 }
 
@@ -47,7 +47,7 @@ void INI_WRITE(const QString& section, const QString& key, const QString& value,
                const QString& path) {
   std::string s, k, v;
   const bool ok = toCp1250(section, &s) && toCp1250(key, &k) && toCp1250(value, &v);
-  if (!ok) throw Error(path.toStdString(), "write", 0, "text outside code page 1250");
+  if (!ok) throw Error(path.toStdString(), "write", 0, "Tekst je van kodne strane 1250");
   files::iniWrite(path.toStdString(), s, k, v);
 }
 

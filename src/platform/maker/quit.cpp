@@ -48,9 +48,9 @@ void runExitHooks() noexcept {
     try {
       hook();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "KIRAV: at the end: %s\n", e.what());
+      std::fprintf(stderr, "KIRAV: na kraju rada: %s\n", e.what());
     } catch (...) {
-      std::fprintf(stderr, "KIRAV: at the end: unknown error\n");
+      std::fprintf(stderr, "KIRAV: na kraju rada: nepoznata greška\n");
     }
   }
 }

@@ -91,7 +91,7 @@ void RICHTEXT::PageSetup(const Page& page) {
 void RICHTEXT::Paragraph(const QString& text, const ParagraphFormat& format) {
   static const QRegularExpression controlWords(QStringLiteral("^(\\\\[a-z]{1,32}(-?[0-9]{1,10})?)*$"));
   if (!controlWords.match(format.appearance).hasMatch()) {
-    throw Error(path_, "paragraph", 0, "The appearance is not RTF control words.");
+    throw Error(path_, "paragraph", 0, "Izgled nije zadat RTF kontrolnim rečima");
   }
   std::string p = "\\pard\\plain";
   if (format.alignment == Alignment::Center) p += "\\qc";

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/maker/boxes.h"
 #include "platform/xbase/error.h"
@@ -16,6 +15,13 @@ QString operationText(const std::string& op) {
       {"write", "upis"},       {"lock", "zaključavanje"},     {"parse", "čitanje sadržaja"},
       {"rename", "zamena"},    {"unlink", "brisanje"},        {"sync", "upis na disk"},
       {"close", "zatvaranje"}, {"mkdir", "pravljenje foldera"}, {"start", "pokretanje"},
+      {"stat", "čitanje veličine"}, {"truncate", "skraćivanje"},     {"erase", "brisanje"},
+      {"append", "dodavanje zapisa"}, {"select", "izbor tabele"},  {"field", "polje"},
+      {"index", "indeksiranje"}, {"order", "redosled"},             {"seek", "traženje"},
+      {"replace", "zamena"},     {"copy", "kopiranje"},             {"total", "sabiranje"},
+      {"link", "povezivanje"},   {"structure", "struktura tabele"}, {"date", "datum"},
+      {"encode", "kodna strana"}, {"hash", "šifra"},                {"print", "štampa"},
+      {"paragraph", "pasus"},    {"screen", "ekran"},
   };
   for (const auto& [en, sr] : names)
     if (op == en) return QString::fromUtf8(sr);
@@ -42,12 +48,12 @@ QString errorText(const Error& e) {
   if (!e.operation().empty()) lines << QStringLiteral("Operacija: ") + operationText(e.operation());
   if (!e.message().empty()) lines << QString::fromStdString(e.message());
   if (e.sysError() != 0)
-    lines << QStringLiteral("Sistem: ") + QString::fromLocal8Bit(std::strerror(e.sysError()));
+    lines << QStringLiteral("Sistem: ") + QString::fromStdString(systemReason(e.sysError()));
   return lines.join(u';');
 }
 
 QString errorText(const std::exception& e) {
-  return QStringLiteral("GREŠKA U RADU PROGRAMA;") + QString::fromLocal8Bit(e.what());
+  return QStringLiteral("GREŠKA U RADU PROGRAMA;") + QString::fromUtf8(e.what());
 }
 
 bool guarded(const std::function<void()>& action) noexcept {

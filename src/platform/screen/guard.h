@@ -33,7 +33,8 @@ auto guard(F f) {
   };
 }
 
-// The error box's text: what failed, the file, the operation and the system's reason.
+// The error box's text: what failed, the file, the operation (in Serbian) and the system's reason
+// as systemReason() says it.
 QString errorText(const Error& error);
 QString errorText(const std::exception& error);
 

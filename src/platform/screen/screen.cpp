@@ -10,7 +10,7 @@ Screen* gScreen = nullptr;
 }
 
 Screen& current() {
-  if (!gScreen) throw Error("", "screen", 0, "no screen installed");
+  if (!gScreen) throw Error("", "screen", 0, "Ekran nije postavljen");
   return *gScreen;
 }
 

@@ -63,7 +63,7 @@ BindingPtr bindField(const std::string& alias, const std::string& field, xbase::
   FieldType type;
   if (xbase::WorkArea* a = ws.area(alias)) {
     const int i = a->fieldIndex(field);
-    if (i < 0) throw Error(a->path(), "field", 0, "No field " + field + " in " + alias);
+    if (i < 0) throw Error(a->path(), "field", 0, "Polje " + field + " ne postoji u " + alias);
     const xbase::FieldDef& f = a->field(i);
     type.width = f.width;
     type.decimals = f.decimals;

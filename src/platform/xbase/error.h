@@ -10,7 +10,8 @@ namespace kirav {
 class Error : public std::runtime_error {
  public:
   // file: the path involved ("" when none); operation: what was being done ("open", "read",
-  // "write", "lock", "parse", ...); sysError: errno or 0; message: a sentence for the log/box.
+  // "write", "lock", "parse", ...); sysError: errno or 0; message: a Serbian sentence (UTF-8) for
+  // the box. what() joins them, the system's reason as systemReason() says it.
   Error(std::string file, std::string operation, int sysError, std::string message);
 
   const std::string& file() const { return file_; }
@@ -24,5 +25,9 @@ class Error : public std::runtime_error {
   int sysError_;
   std::string message_;
 };
+
+// The system's reason for errno err, as the user reads it: Serbian (UTF-8) for the usual causes,
+// strerror's own words for the rest. "" for 0.
+std::string systemReason(int err);
 
 }  // namespace kirav

@@ -22,7 +22,7 @@ LockResult tryLock(int fd, const std::string& path, bool exclusive, off_t start,
   if (sys::lockRange(fd, exclusive ? F_WRLCK : F_RDLCK, start, len) == 0) return LockResult::Ok;
   int err = errno;
   if (isConflict(err)) return LockResult::Busy;
-  throw Error(path, "lock", err, "Cannot lock the file");
+  throw Error(path, "lock", err, "Fajl se ne može zaključati");
 }
 
 LockResult lockBriefly(int fd, const std::string& path, bool exclusive, off_t start, off_t len) {
@@ -73,7 +73,7 @@ ByteHold& ByteHold::operator=(ByteHold&& o) noexcept {
 
 LockResult ByteHold::hold(const std::string& path, off_t byte) {
   release();
-  return openLocked(path, true, byte, &fd_, "Cannot open the file");
+  return openLocked(path, true, byte, &fd_, "Fajl se ne može otvoriti");
 }
 
 void ByteHold::release() {

@@ -25,12 +25,12 @@ std::string header(uint32_t nextFree) {
 
 void MemoFile::create(const std::string& path) {
   int fd = sys::open(path, O_RDWR | O_CREAT | O_TRUNC);
-  if (fd < 0) throw Error(path, "create", errno, "Cannot create the memo file");
+  if (fd < 0) throw Error(path, "create", errno, "Memo fajl se ne može napraviti");
   std::string h = header(1);
   bool ok = sys::pwriteAll(fd, h.data(), h.size(), 0) == 0;
   int err = errno;
   sys::close(fd);
-  if (!ok) throw Error(path, "write", err, "Cannot write the memo file");
+  if (!ok) throw Error(path, "write", err, "Memo fajl se ne može upisati");
 }
 
 LockResult MemoFile::createExclusive(const std::string& path, bool* existed) {
@@ -38,7 +38,7 @@ LockResult MemoFile::createExclusive(const std::string& path, bool* existed) {
   int fd = sys::open(path, O_RDWR | O_CREAT | O_EXCL);
   *existed = fd < 0 && errno == EEXIST;
   if (*existed) return open(path, true);
-  if (fd < 0) throw Error(path, "create", errno, "Cannot create the memo file");
+  if (fd < 0) throw Error(path, "create", errno, "Memo fajl se ne može napraviti");
   try {
     // Another creation may take the new file over before the lock: it still holds it, or it
     // has already written its header, made its table and let go. Either way (or when the size
@@ -51,7 +51,7 @@ LockResult MemoFile::createExclusive(const std::string& path, bool* existed) {
     }
     std::string h = header(1);
     if (sys::pwriteAll(fd, h.data(), h.size(), 0) != 0)
-      throw Error(path, "write", errno, "Cannot write the memo file");
+      throw Error(path, "write", errno, "Memo fajl se ne može upisati");
   } catch (...) {
     sys::close(fd);
     (void)sys::unlink(path);
@@ -67,7 +67,7 @@ MemoFile::~MemoFile() { close(); }
 LockResult MemoFile::open(const std::string& path, bool exclusive) {
   close();
   const LockResult r = openLocked(path, exclusive, lockoffset::kShare, &fd_,
-                                  "Cannot open the memo file");
+                                  "Memo fajl se ne može otvoriti");
   if (r == LockResult::Ok) path_ = path;
   return r;
 }
@@ -80,14 +80,14 @@ void MemoFile::close() {
 std::string MemoFile::read(uint32_t block) const {
   if (block == 0) return {};
   off_t size = 0;
-  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Cannot read the memo file");
+  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Memo fajl se ne može pročitati");
   off_t pos = static_cast<off_t>(block) * kBlock;
-  if (pos >= size) throw Error(path_, "read", 0, "Memo pointer past the end of the memo file");
+  if (pos >= size) throw Error(path_, "read", 0, "Veza sa memo fajlom je iza kraja memo fajla");
   std::string out;
   std::vector<char> buf(8 * kBlock);
   while (pos < size) {
     ssize_t n = sys::preadAll(fd_, buf.data(), buf.size(), pos);
-    if (n < 0) throw Error(path_, "read", errno, "Cannot read the memo file");
+    if (n < 0) throw Error(path_, "read", errno, "Memo fajl se ne može pročitati");
     if (n == 0) break;
     const char* end = static_cast<const char*>(std::memchr(buf.data(), 0x1A, static_cast<size_t>(n)));
     if (end) {
@@ -102,18 +102,18 @@ std::string MemoFile::read(uint32_t block) const {
 
 uint32_t MemoFile::append(std::string_view text) {
   if (text.find('\x1A') != std::string_view::npos)
-    throw Error(path_, "write", 0, "A memo text cannot contain the byte 0x1A");
+    throw Error(path_, "write", 0, "Memo tekst ne sme sadržati bajt 0x1A");
   if (lockBriefly(fd_, path_, true, lockoffset::kMemoAlloc) != LockResult::Ok)
-    throw Error(path_, "lock", EAGAIN, "The memo file stays locked by another workstation");
+    throw Error(path_, "lock", EAGAIN, "Druga radna stanica drži zaključan memo fajl");
   struct Unlock {
     int fd;
     ~Unlock() { unlock(fd, lockoffset::kMemoAlloc); }
   } guard{fd_};
   unsigned char h[4] = {0, 0, 0, 0};
-  if (sys::preadAll(fd_, h, 4, 0) != 4) throw Error(path_, "read", errno, "Cannot read the memo header");
+  if (sys::preadAll(fd_, h, 4, 0) != 4) throw Error(path_, "read", errno, "Zaglavlje memo fajla se ne može pročitati");
   uint32_t nextFree = h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<uint32_t>(h[3]) << 24);
   off_t size = 0;
-  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Cannot read the memo file");
+  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Memo fajl se ne može pročitati");
   uint32_t start = std::max<uint32_t>(nextFree, static_cast<uint32_t>((size + kBlock - 1) / kBlock));
   if (start == 0) start = 1;
   size_t blocks = (text.size() + 2 + kBlock - 1) / kBlock;
@@ -122,20 +122,20 @@ uint32_t MemoFile::append(std::string_view text) {
   data[text.size()] = 0x1A;
   data[text.size() + 1] = 0x1A;
   if (sys::pwriteAll(fd_, data.data(), data.size(), static_cast<off_t>(start) * kBlock) != 0)
-    throw Error(path_, "write", errno, "Cannot write the memo file");
+    throw Error(path_, "write", errno, "Memo fajl se ne može upisati");
   uint32_t next = start + static_cast<uint32_t>(blocks);
   unsigned char nh[4] = {static_cast<unsigned char>(next & 0xFF),
                          static_cast<unsigned char>((next >> 8) & 0xFF),
                          static_cast<unsigned char>((next >> 16) & 0xFF),
                          static_cast<unsigned char>((next >> 24) & 0xFF)};
-  if (sys::pwriteAll(fd_, nh, 4, 0) != 0) throw Error(path_, "write", errno, "Cannot write the memo header");
+  if (sys::pwriteAll(fd_, nh, 4, 0) != 0) throw Error(path_, "write", errno, "Zaglavlje memo fajla se ne može upisati");
   return start;
 }
 
 void MemoFile::truncateAll() {
   std::string h = header(1);
   if (sys::pwriteAll(fd_, h.data(), h.size(), 0) != 0 || sys::ftruncate(fd_, kBlock) != 0)
-    throw Error(path_, "write", errno, "Cannot empty the memo file");
+    throw Error(path_, "write", errno, "Memo fajl se ne može isprazniti");
 }
 
 }  // namespace kirav::xbase

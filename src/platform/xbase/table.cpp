@@ -52,7 +52,7 @@ bool numericFieldFits(int width, int decimals) {
 }
 
 [[noreturn]] void damaged(const std::string& path, const std::string& what) {
-  throw Error(path, "open", 0, "Damaged table file: " + what);
+  throw Error(path, "open", 0, "Tabela je oštećena: " + what);
 }
 
 // Finds an existing file differing only in letter case ("" when none).
@@ -128,7 +128,7 @@ std::string memoPathFor(const std::string& tablePath) {
 }
 
 std::vector<FieldDef> normalizeFields(std::vector<FieldDef> fields, const std::string& path) {
-  if (fields.empty()) throw Error(path, "create", 0, "A table needs at least one field");
+  if (fields.empty()) throw Error(path, "create", 0, "Tabela mora imati bar jedno polje");
   int offset = 1;
   std::set<std::string> names;
   for (FieldDef& f : fields) {
@@ -136,30 +136,30 @@ std::vector<FieldDef> normalizeFields(std::vector<FieldDef> fields, const std::s
     bool okName = !f.name.empty() && f.name.size() <= 10 && !(f.name[0] >= '0' && f.name[0] <= '9');
     for (char c : f.name)
       okName = okName && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-    if (!okName) throw Error(path, "create", 0, "Bad field name \"" + f.name + "\"");
+    if (!okName) throw Error(path, "create", 0, "Neispravan naziv polja \"" + f.name + "\"");
     if (!names.insert(f.name).second)
-      throw Error(path, "create", 0, "Field " + f.name + " defined twice");
+      throw Error(path, "create", 0, "Polje " + f.name + " je zadato dva puta");
     f.type = static_cast<char>(f.type >= 'a' && f.type <= 'z' ? f.type - 'a' + 'A' : f.type);
     switch (f.type) {
       case 'C':
         f.decimals = 0;
-        if (f.width < 1 || f.width > 65535) throw Error(path, "create", 0, "Bad width of field " + f.name);
+        if (f.width < 1 || f.width > 65535) throw Error(path, "create", 0, "Neispravna širina polja " + f.name);
         break;
       case 'N':
         if (f.width < 1 || f.width > 20 || f.decimals < 0 ||
             (f.decimals > 0 && f.decimals > f.width - 2))
-          throw Error(path, "create", 0, "Bad width or decimals of field " + f.name);
+          throw Error(path, "create", 0, "Neispravna širina ili broj decimala polja " + f.name);
         break;
       case 'D': f.width = 8; f.decimals = 0; break;
       case 'L': f.width = 1; f.decimals = 0; break;
       case 'M': f.width = 10; f.decimals = 0; break;
       default:
-        throw Error(path, "create", 0, std::string("Unknown type ") + f.type + " of field " + f.name);
+        throw Error(path, "create", 0, std::string("Nepoznat tip ") + f.type + " polja " + f.name);
     }
     f.offset = offset;
     offset += f.width;
   }
-  if (offset > 65535) throw Error(path, "create", 0, "Record longer than 65535 bytes");
+  if (offset > 65535) throw Error(path, "create", 0, "Zapis je duži od 65535 bajtova");
   return fields;
 }
 
@@ -203,7 +203,7 @@ LockResult Table::create(const std::string& path, const std::vector<FieldDef>& d
   int fd = sys::open(path, O_RDWR | O_CREAT | (replace ? 0 : O_EXCL));
   if (fd < 0) {
     int err = errno;
-    throw Error(path, "create", err, err == EEXIST ? "The table file already exists" : "Cannot create the table file");
+    throw Error(path, "create", err, err == EEXIST ? "Fajl tabele već postoji" : "Tabela se ne može napraviti");
   }
   struct Closer {
     int fd;
@@ -211,7 +211,7 @@ LockResult Table::create(const std::string& path, const std::vector<FieldDef>& d
   } closer{fd};
   if (tryLock(fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
   if (sys::ftruncate(fd, 0) != 0 || sys::pwriteAll(fd, bytes.data(), bytes.size(), 0) != 0)
-    throw Error(path, "write", errno, "Cannot write the table file");
+    throw Error(path, "write", errno, "Tabela se ne može upisati");
   if (hasMemo) {
     std::string memo = memoPathFor(path);
     if (replace && sys::exists(memo)) {
@@ -252,13 +252,13 @@ std::unique_ptr<Table> Table::createNew(const std::string& path, const std::vect
     int err = errno;
     undoMemo();
     if (err == EEXIST) return nullptr;
-    throw Error(path, "create", err, "Cannot create the table file");
+    throw Error(path, "create", err, "Tabela se ne može napraviti");
   }
   try {
     if (lockBriefly(fd, path, true, lockoffset::kShare) != LockResult::Ok)
-      throw Error(path, "lock", EAGAIN, "The new table file was opened by another program");
+      throw Error(path, "lock", EAGAIN, "Novu tabelu je u međuvremenu otvorio drugi program");
     if (sys::pwriteAll(fd, bytes.data(), bytes.size(), 0) != 0)
-      throw Error(path, "write", errno, "Cannot write the table file");
+      throw Error(path, "write", errno, "Tabela se ne može upisati");
   } catch (...) {
     sys::close(fd);
     (void)sys::unlink(path);
@@ -277,7 +277,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   if (recoverTable(path) != LockResult::Ok) return nullptr;
   std::unique_ptr<Table> t(new Table);
   if (openLocked(path, mode == OpenMode::Exclusive, lockoffset::kShare, &t->fd_,
-                 "Cannot open the table") != LockResult::Ok)
+                 "Tabela se ne može otvoriti") != LockResult::Ok)
     return nullptr;
   t->path_ = path;
   t->mode_ = mode;
@@ -286,7 +286,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   for (const FieldDef& f : t->fields_) memoField = memoField || f.type == 'M';
   if (memoField) {
     std::string memo = memoPathFor(path);
-    if (!sys::exists(memo)) throw Error(memo, "open", ENOENT, "The memo file of the table is missing");
+    if (!sys::exists(memo)) throw Error(memo, "open", ENOENT, "Memo fajl tabele nedostaje");
     if (t->memo_.open(memo, mode == OpenMode::Exclusive) != LockResult::Ok) return nullptr;
   }
   return t;
@@ -296,20 +296,20 @@ void Table::readHeader() {
   // The header before the size: appenders write the record before the count that covers it.
   unsigned char h[32];
   ssize_t got = sys::preadAll(fd_, h, 32, 0);
-  if (got < 0) throw Error(path_, "read", errno, "Cannot read the table header");
-  if (got < 32) damaged(path_, "short header");
+  if (got < 0) throw Error(path_, "read", errno, "Zaglavlje tabele se ne može pročitati");
+  if (got < 32) damaged(path_, "kratko zaglavlje");
   off_t size = 0;
-  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Cannot read the table");
+  if (sys::fstatSize(fd_, &size) != 0) throw Error(path_, "stat", errno, "Tabela se ne može pročitati");
   version_ = h[0];
-  if (version_ != 0x03 && version_ != 0x83) damaged(path_, "unsupported version byte");
+  if (version_ != 0x03 && version_ != 0x83) damaged(path_, "nepodržana oznaka verzije");
   headerLength_ = le16(h + 8);
   recordLength_ = le16(h + 10);
   count_ = le32(h + 4);
-  if (headerLength_ < 32 + 32 + 1 || headerLength_ > size) damaged(path_, "bad header length");
-  if (recordLength_ < 2) damaged(path_, "bad record length");
+  if (headerLength_ < 32 + 32 + 1 || headerLength_ > size) damaged(path_, "neispravna dužina zaglavlja");
+  if (recordLength_ < 2) damaged(path_, "neispravna dužina zapisa");
   std::vector<unsigned char> desc(static_cast<size_t>(headerLength_));
   if (sys::preadAll(fd_, desc.data(), desc.size(), 0) != headerLength_)
-    throw Error(path_, "read", errno, "Cannot read the table header");
+    throw Error(path_, "read", errno, "Zaglavlje tabele se ne može pročitati");
   fields_.clear();
   int offset = 1;
   int pos = 32;
@@ -332,7 +332,7 @@ void Table::readHeader() {
       default: ok = false;
     }
     if (!ok)
-      damaged(path_, "bad descriptor of field " + std::to_string(fields_.size() + 1) + " " +
+      damaged(path_, "neispravan opis polja " + std::to_string(fields_.size() + 1) + " " +
                          f.name + " (" + (f.type > ' ' && f.type < 0x7F ? f.type : '?') + " " +
                          std::to_string(f.width) + "." +
                          std::to_string(f.decimals) + ")");
@@ -343,11 +343,11 @@ void Table::readHeader() {
   // A header length that stops short of the terminator would put every record off by the
   // missing bytes: read, and written, shifted.
   if (pos >= headerLength_ || desc[pos] != 0x0D)
-    damaged(path_, "the field list does not end inside the header length");
-  if (fields_.empty()) damaged(path_, "no fields");
-  if (offset != recordLength_) damaged(path_, "record length disagrees with the fields");
+    damaged(path_, "spisak polja se ne završava unutar dužine zaglavlja");
+  if (fields_.empty()) damaged(path_, "nema polja");
+  if (offset != recordLength_) damaged(path_, "dužina zapisa se ne slaže sa poljima");
   off_t needed = headerLength_ + static_cast<off_t>(count_) * recordLength_;
-  if (needed > size) damaged(path_, "record count past the end of the file");
+  if (needed > size) damaged(path_, "broj zapisa prelazi kraj fajla");
 }
 
 Table::~Table() {
@@ -406,12 +406,12 @@ uint32_t Table::refreshCount() {
   ssize_t n = sys::preadAll(fd_, c, 4, 4);
   int err = errno;
   unlock(fd_, lockoffset::kHeader);
-  if (n != 4) throw Error(path_, "read", err, "Cannot read the table header");
+  if (n != 4) throw Error(path_, "read", err, "Zaglavlje tabele se ne može pročitati");
   uint32_t fresh = le32(c);
   off_t size = 0;
   if (sys::fstatSize(fd_, &size) == 0 &&
       headerLength_ + static_cast<off_t>(fresh) * recordLength_ > size)
-    damaged(path_, "record count past the end of the file");
+    damaged(path_, "broj zapisa prelazi kraj fajla");
   count_ = fresh;
   return count_;
 }
@@ -422,23 +422,23 @@ uint32_t Table::readRecords(uint32_t first, uint32_t n, char* buf) const {
   size_t bytes = static_cast<size_t>(n) * recordLength_;
   off_t pos = headerLength_ + static_cast<off_t>(first - 1) * recordLength_;
   ssize_t got = sys::preadAll(fd_, buf, bytes, pos);
-  if (got < 0) throw Error(path_, "read", errno, "Cannot read the table");
-  if (static_cast<size_t>(got) != bytes) damaged(path_, "file shorter than its records");
+  if (got < 0) throw Error(path_, "read", errno, "Tabela se ne može pročitati");
+  if (static_cast<size_t>(got) != bytes) damaged(path_, "fajl je kraći od svojih zapisa");
   return n;
 }
 
 void Table::requireWritable(uint32_t recno) const {
-  if (recno < 1 || recno > count_) throw Error(path_, "write", 0, "No such record to write");
+  if (recno < 1 || recno > count_) throw Error(path_, "write", 0, "Zapis za upis ne postoji");
   if (mode_ == OpenMode::Shared && !fileLocked_ && !locked_.count(recno))
-    throw Error(path_, "write", 0, "Write refused: record " + std::to_string(recno) + " is not locked");
+    throw Error(path_, "write", 0, "Upis je odbijen: zapis " + std::to_string(recno) + " nije zaključan");
 }
 
 void Table::writeRecordBytes(uint32_t recno, int offset, const char* data, size_t len) {
   requireWritable(recno);
   if (offset < 0 || offset + len > static_cast<size_t>(recordLength_))
-    throw Error(path_, "write", 0, "Write outside the record");
+    throw Error(path_, "write", 0, "Upis je van zapisa");
   off_t pos = headerLength_ + static_cast<off_t>(recno - 1) * recordLength_ + offset;
-  if (sys::pwriteAll(fd_, data, len, pos) != 0) throw Error(path_, "write", errno, "Cannot write the table");
+  if (sys::pwriteAll(fd_, data, len, pos) != 0) throw Error(path_, "write", errno, "Tabela se ne može upisati");
 }
 
 LockResult Table::lockRecord(uint32_t recno) {
@@ -486,7 +486,7 @@ uint32_t Table::appendBlank() {
   std::string blank(static_cast<size_t>(recordLength_) + 1, ' ');
   blank.back() = 0x1A;
   if (mode_ == OpenMode::Exclusive) {
-    appendAtEnd(blank, "Cannot append a record");
+    appendAtEnd(blank, "Zapis se ne može dodati");
     headerDirty_ = true;
     return ++count_;
   }
@@ -496,7 +496,7 @@ uint32_t Table::appendBlank() {
     ~HeaderUnlock() { unlock(fd, lockoffset::kHeader); }
   } headerUnlock{fd_};
   unsigned char c[4];
-  if (sys::preadAll(fd_, c, 4, 4) != 4) throw Error(path_, "read", errno, "Cannot read the table header");
+  if (sys::preadAll(fd_, c, 4, 4) != 4) throw Error(path_, "read", errno, "Zaglavlje tabele se ne može pročitati");
   uint32_t n = le32(c);
   uint32_t recno = n + 1;
   bool had = fileLocked_;
@@ -513,7 +513,7 @@ uint32_t Table::appendBlank() {
     put32(hdr + 3, n);
     (void)sys::pwriteAll(fd_, hdr + 3, 4, 4);
     if (!had) unlock(fd_, lockoffset::kRecordBase + recno);
-    throw Error(path_, "write", err, "Cannot append a record");
+    throw Error(path_, "write", err, "Zapis se ne može dodati");
   }
   count_ = recno;
   locked_.insert(recno);
@@ -522,7 +522,7 @@ uint32_t Table::appendBlank() {
 
 void Table::writeEofAndHeader() {
   off_t end = headerLength_ + static_cast<off_t>(count_) * recordLength_;
-  if (sys::pwriteAll(fd_, "\x1A", 1, end) != 0) throw Error(path_, "write", errno, "Cannot write the table");
+  if (sys::pwriteAll(fd_, "\x1A", 1, end) != 0) throw Error(path_, "write", errno, "Tabela se ne može upisati");
   writeHeader();
 }
 
@@ -531,24 +531,24 @@ void Table::writeHeader() {
   stampDate(hdr);
   put32(hdr + 3, count_);
   if (sys::pwriteAll(fd_, hdr, sizeof hdr, 1) != 0)
-    throw Error(path_, "write", errno, "Cannot write the table header");
+    throw Error(path_, "write", errno, "Zaglavlje tabele se ne može upisati");
   headerDirty_ = false;
 }
 
 void Table::writeRecords(uint32_t first, uint32_t n, const char* buf) {
-  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "The table is not open exclusively");
-  if (first < 1 || n > count_ || first > count_ - n + 1) throw Error(path_, "write", 0, "No such records to write");
+  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "Tabela nije otvorena isključivo");
+  if (first < 1 || n > count_ || first > count_ - n + 1) throw Error(path_, "write", 0, "Zapisi za upis ne postoje");
   off_t pos = headerLength_ + static_cast<off_t>(first - 1) * recordLength_;
   if (sys::pwriteAll(fd_, buf, static_cast<size_t>(n) * recordLength_, pos) != 0)
-    throw Error(path_, "write", errno, "Cannot write the table");
+    throw Error(path_, "write", errno, "Tabela se ne može upisati");
 }
 
 void Table::appendRecords(const char* buf, uint32_t n) {
-  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "The table is not open exclusively");
+  if (mode_ != OpenMode::Exclusive) throw Error(path_, "write", 0, "Tabela nije otvorena isključivo");
   size_t bytes = static_cast<size_t>(n) * recordLength_;
   std::string data(buf, bytes);
   data += '\x1A';
-  appendAtEnd(data, "Cannot append records");
+  appendAtEnd(data, "Zapisi se ne mogu dodati");
   count_ += n;
   headerDirty_ = true;
 }
@@ -568,9 +568,9 @@ void Table::cutBackTo(off_t pos) {
 }
 
 void Table::truncateRecords(uint32_t n) {
-  if (mode_ != OpenMode::Exclusive) throw Error(path_, "truncate", 0, "The table is not open exclusively");
+  if (mode_ != OpenMode::Exclusive) throw Error(path_, "truncate", 0, "Tabela nije otvorena isključivo");
   off_t end = headerLength_ + static_cast<off_t>(n) * recordLength_;
-  if (sys::ftruncate(fd_, end + 1) != 0) throw Error(path_, "truncate", errno, "Cannot shorten the table");
+  if (sys::ftruncate(fd_, end + 1) != 0) throw Error(path_, "truncate", errno, "Tabela se ne može skratiti");
   count_ = n;
   writeEofAndHeader();
 }
@@ -581,7 +581,7 @@ void Table::commit() {
 
 void Table::sync() {
   if (headerDirty_) writeEofAndHeader();
-  if (sys::fsync(fd_) != 0) throw Error(path_, "sync", errno, "Cannot write the table to disk");
+  if (sys::fsync(fd_) != 0) throw Error(path_, "sync", errno, "Tabela se ne može upisati na disk");
 }
 
 }  // namespace kirav::xbase

@@ -49,21 +49,21 @@ struct Fd {
 void copyBytes(const std::string& from, const std::string& to, bool create) {
   Fd in, out;
   in.fd = sys::open(from, O_RDONLY);
-  if (in.fd < 0) throw Error(from, "open", errno, "Cannot open the file to copy");
+  if (in.fd < 0) throw Error(from, "open", errno, "Fajl za kopiranje se ne može otvoriti");
   out.fd = sys::open(to, create ? (O_WRONLY | O_CREAT | O_TRUNC) : O_WRONLY);
-  if (out.fd < 0) throw Error(to, "open", errno, "Cannot open the copy");
+  if (out.fd < 0) throw Error(to, "open", errno, "Kopija se ne može otvoriti");
   std::vector<char> buf(kChunk);
   off_t pos = 0;
   for (;;) {
     ssize_t n = sys::preadAll(in.fd, buf.data(), buf.size(), pos);
-    if (n < 0) throw Error(from, "read", errno, "Cannot read the file to copy");
+    if (n < 0) throw Error(from, "read", errno, "Fajl za kopiranje se ne može pročitati");
     if (n == 0) break;
     if (sys::pwriteAll(out.fd, buf.data(), static_cast<size_t>(n), pos) != 0)
-      throw Error(to, "write", errno, "Cannot write the copy");
+      throw Error(to, "write", errno, "Kopija se ne može upisati");
     pos += n;
   }
-  if (sys::ftruncate(out.fd, pos) != 0) throw Error(to, "truncate", errno, "Cannot write the copy");
-  if (sys::fsync(out.fd) != 0) throw Error(to, "sync", errno, "Cannot write the copy to disk");
+  if (sys::ftruncate(out.fd, pos) != 0) throw Error(to, "truncate", errno, "Kopija se ne može upisati");
+  if (sys::fsync(out.fd) != 0) throw Error(to, "sync", errno, "Kopija se ne može upisati na disk");
 }
 
 void makeRecoveryCopy(const std::string& path) {
@@ -72,13 +72,13 @@ void makeRecoveryCopy(const std::string& path) {
   if (sys::rename(tmp, path + ".bak") != 0) {
     int err = errno;
     sys::unlink(tmp);
-    throw Error(path + ".bak", "rename", err, "Cannot make the recovery copy");
+    throw Error(path + ".bak", "rename", err, "Rezervna kopija se ne može napraviti");
   }
   syncFolder(path);
 }
 
 void erase(const std::string& path) {
-  if (sys::unlink(path) != 0 && errno != ENOENT) throw Error(path, "erase", errno, "Cannot erase the file");
+  if (sys::unlink(path) != 0 && errno != ENOENT) throw Error(path, "erase", errno, "Fajl se ne može obrisati");
 }
 
 void restoreFrom(const std::string& path) {
@@ -105,7 +105,7 @@ void placeNew(const std::string& tmp, const std::string& to) {
   if (sys::link(tmp, to) == 0) return;
   const int err = errno;
   throw Error(to, "link", err,
-              err == EEXIST ? "Another workstation made the file meanwhile" : "Cannot place the copy");
+              err == EEXIST ? "Druga radna stanica je u međuvremenu napravila fajl" : "Kopija se ne može postaviti na mesto");
 }
 
 struct SavedOrders {
@@ -133,7 +133,7 @@ void rebuildOrders(WorkArea& area, const SavedOrders& s) {
 }
 
 void requireExclusive(WorkArea& area, const char* what) {
-  if (!area.exclusive()) throw Error(area.path(), what, 0, "The table is not open exclusively");
+  if (!area.exclusive()) throw Error(area.path(), what, 0, "Tabela nije otvorena isključivo");
 }
 
 // ---- set replacement: the journal's entries, one a line: a kind letter, a blank, a file name
@@ -175,12 +175,12 @@ bool validEntry(char kind, const std::string& name) {
 
 std::vector<SetEntry> readJournal(const std::string& file) {
   std::string content;
-  if (!sys::readFile(file, &content)) throw Error(file, "read", errno, "Cannot read the set journal");
+  if (!sys::readFile(file, &content)) throw Error(file, "read", errno, "Dnevnik zamene tabela se ne može pročitati");
   std::vector<SetEntry> out;
   std::istringstream lines(content);
   for (std::string line; std::getline(lines, line);) {
     if (line.size() < 3 || line[1] != ' ' || !validEntry(line[0], line.substr(2)))
-      throw Error(file, "read", 0, "The set journal is damaged");
+      throw Error(file, "read", 0, "Dnevnik zamene tabela je oštećen");
     out.push_back({line[0], line.substr(2)});
   }
   return out;
@@ -190,7 +190,7 @@ std::vector<SetEntry> readJournal(const std::string& file) {
 void requireNoLink(const std::string& path, const std::string& journal) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    throw Error(journal, "read", 0, "The set journal names a link: " + path);
+    throw Error(journal, "read", 0, "Dnevnik zamene tabela navodi link: " + path);
 }
 
 // Before the commit point: every file back as it was, the set's index files missing.
@@ -243,7 +243,7 @@ LockResult recoverSet(const std::string& folder) {
     hold.fd = sys::open(file, O_RDWR);
     if (hold.fd < 0 && errno == ENOENT) continue;  // renamed or settled meanwhile: look again
     if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
-    if (hold.fd < 0) throw Error(file, "open", errno, "Cannot open the set journal");
+    if (hold.fd < 0) throw Error(file, "open", errno, "Dnevnik zamene tabela se ne može otvoriti");
     if (tryLock(hold.fd, file, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
     // Settled by another open between our open and our lock, perhaps with a new set's journal
     // under the name by now: only the file we hold may be read.
@@ -258,7 +258,7 @@ LockResult recoverSet(const std::string& folder) {
       tables[i].fd = sys::open(p, O_RDWR);
       if (tables[i].fd < 0 && errno == ENOENT) continue;
       if (tables[i].fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
-      if (tables[i].fd < 0) throw Error(p, "open", errno, "Cannot open a table of the set");
+      if (tables[i].fd < 0) throw Error(p, "open", errno, "Tabela iz skupa se ne može otvoriti");
       if (tryLock(tables[i].fd, p, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
     }
     if (committed)
@@ -284,7 +284,7 @@ LockResult recoverTable(const std::string& path) {
   Fd hold;
   hold.fd = sys::open(path, O_RDWR | (dbfBak ? O_CREAT : 0));
   if (hold.fd < 0 && openRefusedAsBusy(errno)) return LockResult::Busy;
-  if (hold.fd < 0) throw Error(path, "open", errno, "Cannot open the table to recover it");
+  if (hold.fd < 0) throw Error(path, "open", errno, "Tabela se ne može otvoriti radi oporavka");
   if (tryLock(hold.fd, path, true, lockoffset::kShare) != LockResult::Ok) return LockResult::Busy;
   // Another open may have finished the recovery between our look and our lock.
   dbfBak = sys::exists(bak);
@@ -390,7 +390,7 @@ LockResult copyStructure(WorkArea& src, const std::string& path, const std::vect
   } else {
     for (const std::string& n : names) {
       int i = src.fieldIndex(n);
-      if (i < 0) throw Error(src.path(), "copy", 0, "No field " + n + " in the table");
+      if (i < 0) throw Error(src.path(), "copy", 0, "Polje " + n + " ne postoji u tabeli");
       fields.push_back(src.field(i));
     }
   }
@@ -405,7 +405,7 @@ class Writer {
   Writer(const std::string& path, const std::vector<FieldDef>& srcFields, const std::vector<int>& map)
       : map_(map) {
     table_ = Table::open(path, OpenMode::Exclusive);
-    if (!table_) throw Error(path, "open", EAGAIN, "The new table is held by another workstation");
+    if (!table_) throw Error(path, "open", EAGAIN, "Novu tabelu drži druga radna stanica");
     for (size_t i = 0; i < map_.size(); ++i) srcFields_.push_back(srcFields[static_cast<size_t>(map_[i])]);
     rec_.resize(static_cast<size_t>(table_->recordLength()));
   }
@@ -466,7 +466,7 @@ std::vector<int> allFields(WorkArea& src, bool withMemo) {
 
 uint32_t copyTo(WorkArea& src, const std::string& path, const Predicate& cond) {
   if (Table::create(path, src.table().fields(), true) != LockResult::Ok)
-    throw Error(path, "create", EAGAIN, "The target table is held by another workstation");
+    throw Error(path, "create", EAGAIN, "Ciljnu tabelu drži druga radna stanica");
   Writer w(path, src.table().fields(), allFields(src, true));
   uint32_t n = 0;
   for (src.goTop(); !src.eof(); src.skip()) {
@@ -484,11 +484,11 @@ uint32_t total(WorkArea& src, const std::string& path, const KeyFunction& key,
   std::vector<FieldDef> fields;
   for (int i : map) fields.push_back(src.field(i));
   if (Table::create(path, fields, true) != LockResult::Ok)
-    throw Error(path, "create", EAGAIN, "The target table is held by another workstation");
+    throw Error(path, "create", EAGAIN, "Ciljnu tabelu drži druga radna stanica");
   std::vector<int> sums;
   for (const std::string& n : sumFields) {
     int i = src.fieldIndex(n);
-    if (i < 0 || src.field(i).type != 'N') throw Error(src.path(), "total", 0, "No numeric field " + n);
+    if (i < 0 || src.field(i).type != 'N') throw Error(src.path(), "total", 0, "Nema numeričkog polja " + n);
     sums.push_back(i);
   }
   Writer w(path, src.table().fields(), map);
@@ -501,7 +501,7 @@ uint32_t total(WorkArea& src, const std::string& path, const KeyFunction& key,
     for (size_t k = 0; k < sums.size(); ++k) {
       const FieldDef& f = src.field(sums[k]);
       auto text = formatField(acc[k], f.width, f.decimals);
-      if (!text) throw Error(path, "total", 0, "The sum of " + f.name + " does not fit the field");
+      if (!text) throw Error(path, "total", 0, "Zbir polja " + f.name + " ne staje u polje");
       const FieldDef& to = w.table().fields()[static_cast<size_t>(
           std::find(map.begin(), map.end(), sums[k]) - map.begin())];
       std::copy(text->begin(), text->end(), first.begin() + to.offset);
@@ -535,7 +535,7 @@ void createStructureTable(const std::string& path) {
   if (Table::create(path, {{"FIELD_NAME", 'C', 10}, {"FIELD_TYPE", 'C', 1}, {"FIELD_LEN", 'N', 3},
                            {"FIELD_DEC", 'N', 3}},
                     true) != LockResult::Ok)
-    throw Error(path, "create", EAGAIN, "The structure table is held by another workstation");
+    throw Error(path, "create", EAGAIN, "Tabelu strukture drži druga radna stanica");
 }
 
 LockResult createFrom(const std::string& structurePath, const std::string& path) {
@@ -683,17 +683,17 @@ int publishJournal(const std::string& journal, const std::string& text) {
     std::snprintf(suffix, sizeof suffix, ".%08x%08x.tmp", random(), random());
     tmp = journal + suffix;
     fd.fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL);
-    if (fd.fd < 0 && (errno != EEXIST || attempt == 3)) throw Error(journal, "create", errno, "Cannot make the set journal");
+    if (fd.fd < 0 && (errno != EEXIST || attempt == 3)) throw Error(journal, "create", errno, "Dnevnik zamene tabela se ne može napraviti");
   }
   try {
     if (tryLock(fd.fd, tmp, true, lockoffset::kShare) != LockResult::Ok)
-      throw Error(journal, "lock", EAGAIN, "The set journal is held by another workstation");
+      throw Error(journal, "lock", EAGAIN, "Dnevnik zamene tabela drži druga radna stanica");
     if (sys::pwriteAll(fd.fd, text.data(), text.size(), 0) != 0)
-      throw Error(journal, "write", errno, "Cannot write the set journal");
-    if (sys::fsync(fd.fd) != 0) throw Error(journal, "sync", errno, "Cannot write the set journal to disk");
+      throw Error(journal, "write", errno, "Dnevnik zamene tabela se ne može upisati");
+    if (sys::fsync(fd.fd) != 0) throw Error(journal, "sync", errno, "Dnevnik zamene tabela se ne može upisati na disk");
     if (sys::link(tmp, journal) != 0)
       throw Error(journal, "link", errno,
-                  errno == EEXIST ? "Another replacement of the folder runs" : "Cannot make the set journal");
+                  errno == EEXIST ? "Druga zamena tabela u folderu je u toku" : "Dnevnik zamene tabela se ne može napraviti");
   } catch (...) {
     (void)sys::unlink(tmp);
     throw;
@@ -718,16 +718,16 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
   std::vector<SetEntry> entries;
   std::vector<char> tableKind, memoKind;  // per member; memo 0: no memo copied
   for (SetMember& m : members) {
-    if (folderOf(m.target) != folder) throw Error(m.target, "replace", 0, "The tables of a set lie in one folder");
+    if (folderOf(m.target) != folder) throw Error(m.target, "replace", 0, "Tabele skupa moraju biti u jednom folderu");
     const std::string memo = memoPathFor(m.target);
     const bool withMemo = !sourceMemo(*m.source).empty();
     if (m.held) {
       requireExclusive(*m.held, "replace");
       if (!sameLayout(m.held->table(), m.source->table()))
-        throw Error(m.target, "replace", 0, "The target table has another structure");
+        throw Error(m.target, "replace", 0, "Ciljna tabela ima drugačiju strukturu");
       m.held->commit();
     } else if (sys::exists(m.target)) {
-      throw Error(m.target, "replace", EEXIST, "The target table is not held");
+      throw Error(m.target, "replace", EEXIST, "Ciljna tabela nije zaključana");
     }
     m.source->commit();
     tableKind.push_back(m.held ? 'T' : 'N');
@@ -735,17 +735,17 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
     if (memoKind.back()) entries.push_back({memoKind.back(), baseName(memo)});
     entries.push_back({tableKind.back(), baseName(m.target)});
     for (const auto& idx : m.indexes) {
-      if (folderOf(idx.first) != folder) throw Error(idx.first, "replace", 0, "The index lies outside the set's folder");
+      if (folderOf(idx.first) != folder) throw Error(idx.first, "replace", 0, "Indeks je van foldera skupa");
       entries.push_back({'I', baseName(idx.first)});
     }
   }
   for (const SetEntry& e : entries)
-    if (!validEntry(e.kind, e.name)) throw Error(folder + "/" + e.name, "replace", 0, "Not a file a set can replace");
+    if (!validEntry(e.kind, e.name)) throw Error(folder + "/" + e.name, "replace", 0, "Ovaj fajl se ne može zameniti");
 
   const std::string journal = folder + "/" + kSetJournal, marker = folder + "/" + kSetMarker;
   // What an earlier set left is settled first: its marker must not be taken for ours.
   if (recoverSet(folder) != LockResult::Ok)
-    throw Error(journal, "lock", EAGAIN, "Another replacement of the folder runs");
+    throw Error(journal, "lock", EAGAIN, "Druga zamena tabela u folderu je u toku");
   eraseUnpublishedJournals(folder);
   RunningSet running(folder);
   Fd hold;
@@ -766,7 +766,7 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
         m.held->table().reloadHeader();
       } else {
         m.held = ws.use(m.target, OpenMode::Exclusive, m.alias);
-        if (!m.held) throw Error(m.target, "open", EAGAIN, "The new table is held by another workstation");
+        if (!m.held) throw Error(m.target, "open", EAGAIN, "Novu tabelu drži druga radna stanica");
         openedHere[i] = true;
       }
       m.held->goTop();
@@ -774,7 +774,7 @@ void replaceSet(std::vector<SetMember>& members, Workspace& ws) {
       m.held->goTop();
     }
     // The commit point: the complete journal under the marker's name.
-    if (sys::rename(journal, marker) != 0) throw Error(marker, "rename", errno, "Cannot commit the replacement");
+    if (sys::rename(journal, marker) != 0) throw Error(marker, "rename", errno, "Zamena se ne može završiti");
     syncFolder(marker);
   } catch (...) {
     for (size_t i = 0; i < members.size(); ++i) {

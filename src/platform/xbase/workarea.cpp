@@ -67,7 +67,7 @@ void WorkArea::load(uint32_t recno, int direction) {
     blockFirst_ = first;
     if (recno < blockFirst_ || recno >= blockFirst_ + blockCount_) {
       blockCount_ = 0;
-      throw Error(path(), "read", 0, "Record " + std::to_string(recno) + " is past the end of the table");
+      throw Error(path(), "read", 0, "Zapis " + std::to_string(recno) + " je iza kraja tabele");
     }
   }
   rec_.assign(block_.data() + static_cast<size_t>(recno - blockFirst_) * len, len);
@@ -133,9 +133,9 @@ uint32_t WorkArea::lastRec() { return table_->refreshCount(); }
 namespace {
 uint32_t checkedRecno(Table& t, const NtxIndex& idx, uint32_t recno) {
   if (recno > t.count() && recno > t.refreshCount())
-    throw Error(idx.path(), "read", 0, "The index names record " + std::to_string(recno) +
-                                           " past the end of the table");
-  if (recno == 0) throw Error(idx.path(), "read", 0, "The index names record 0");
+    throw Error(idx.path(), "read", 0, "Indeks navodi zapis " + std::to_string(recno) +
+                                           " iza kraja tabele");
+  if (recno == 0) throw Error(idx.path(), "read", 0, "Indeks navodi zapis 0");
   return recno;
 }
 }  // namespace
@@ -323,7 +323,7 @@ bool WorkArea::continueLocate(const Predicate& cond) {
 
 int WorkArea::fieldOrThrow(std::string_view name) const {
   int i = table_->fieldIndex(name);
-  if (i < 0) throw Error(path(), "field", 0, "No field " + std::string(name) + " in the table");
+  if (i < 0) throw Error(path(), "field", 0, "Polje " + std::string(name) + " ne postoji u tabeli");
   return i;
 }
 
@@ -347,7 +347,7 @@ int64_t WorkArea::getNumber(std::string_view name) const { return getNumber(fiel
 
 int64_t WorkArea::getNumber(int field) const {
   const FieldDef& f = this->field(field);
-  if (f.type != 'N') throw Error(path(), "field", 0, "Field " + f.name + " is not numeric");
+  if (f.type != 'N') throw Error(path(), "field", 0, "Polje " + f.name + " nije numeričko");
   std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.width));
   // The field form (blanks, '-', digits, '.' and exactly the field's decimals) read directly.
   size_t i = 0;
@@ -377,7 +377,7 @@ Date WorkArea::getDate(std::string_view name) const { return getDate(fieldOrThro
 
 Date WorkArea::getDate(int i) const {
   const FieldDef& f = field(i);
-  if (f.type != 'D') throw Error(path(), "field", 0, "Field " + f.name + " is not a date");
+  if (f.type != 'D') throw Error(path(), "field", 0, "Polje " + f.name + " nije datum");
   return Date::fromDbf(std::string_view(rec_.data() + f.offset, 8));
 }
 
@@ -385,14 +385,14 @@ bool WorkArea::getLogical(std::string_view name) const { return getLogical(field
 
 bool WorkArea::getLogical(int i) const {
   const FieldDef& f = field(i);
-  if (f.type != 'L') throw Error(path(), "field", 0, "Field " + f.name + " is not logical");
+  if (f.type != 'L') throw Error(path(), "field", 0, "Polje " + f.name + " nije logičko");
   char c = rec_[static_cast<size_t>(f.offset)];
   return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
 std::string WorkArea::getMemo(std::string_view name) const {
   const FieldDef& f = field(fieldOrThrow(name));
-  if (f.type != 'M') throw Error(path(), "field", 0, "Field " + f.name + " is not a memo");
+  if (f.type != 'M') throw Error(path(), "field", 0, "Polje " + f.name + " nije memo");
   std::string_view ptr = text::alltrim(std::string_view(rec_.data() + f.offset, 10));
   if (ptr.empty()) return {};
   uint64_t block = 0;
@@ -400,7 +400,7 @@ std::string WorkArea::getMemo(std::string_view name) const {
     // Ten digits can name more blocks than 32 bits hold: damage, not a smaller number.
     block = block * 10 + static_cast<uint64_t>(c - '0');
     if (c < '0' || c > '9' || block > UINT32_MAX)
-      throw Error(path(), "read", 0, "Bad memo pointer in record " + std::to_string(recno_));
+      throw Error(path(), "read", 0, "Neispravna veza sa memo fajlom u zapisu " + std::to_string(recno_));
   }
   return table_->memo().read(static_cast<uint32_t>(block));
 }
@@ -409,7 +409,7 @@ bool WorkArea::beginPut(int i) {
   (void)i;
   if (eof_ || recno_ == 0) return false;
   if (!table_->recordLocked(recno_))
-    throw Error(path(), "write", 0, "Write refused: record " + std::to_string(recno_) + " is not locked");
+    throw Error(path(), "write", 0, "Upis je odbijen: zapis " + std::to_string(recno_) + " nije zaključan");
   if (!anyDirty_ && !appended_ && oldKeys_.empty()) {
     for (const Order& o : orders_) oldKeys_.push_back(o.key.build(rec_.data()));
   }
@@ -434,27 +434,27 @@ bool WorkArea::putNumber(std::string_view name, int64_t value) { return putNumbe
 
 bool WorkArea::putNumber(int i, int64_t value) {
   const FieldDef& f = field(i);
-  if (f.type != 'N') throw Error(path(), "field", 0, "Field " + f.name + " is not numeric");
+  if (f.type != 'N') throw Error(path(), "field", 0, "Polje " + f.name + " nije numeričko");
   auto text = formatField(value, f.width, f.decimals);
-  if (!text) throw Error(path(), "write", 0, "The value does not fit field " + f.name);
+  if (!text) throw Error(path(), "write", 0, "Vrednost ne staje u polje " + f.name);
   return putText(i, *text);
 }
 
 bool WorkArea::putDate(std::string_view name, const Date& value) {
   int i = fieldOrThrow(name);
-  if (field(i).type != 'D') throw Error(path(), "field", 0, "Field " + field(i).name + " is not a date");
+  if (field(i).type != 'D') throw Error(path(), "field", 0, "Polje " + field(i).name + " nije datum");
   return putText(i, value.toDbf());
 }
 
 bool WorkArea::putLogical(std::string_view name, bool value) {
   int i = fieldOrThrow(name);
-  if (field(i).type != 'L') throw Error(path(), "field", 0, "Field " + field(i).name + " is not logical");
+  if (field(i).type != 'L') throw Error(path(), "field", 0, "Polje " + field(i).name + " nije logičko");
   return putText(i, value ? "T" : "F");
 }
 
 bool WorkArea::putMemo(std::string_view name, std::string_view text) {
   int i = fieldOrThrow(name);
-  if (field(i).type != 'M') throw Error(path(), "field", 0, "Field " + field(i).name + " is not a memo");
+  if (field(i).type != 'M') throw Error(path(), "field", 0, "Polje " + field(i).name + " nije memo");
   if (!beginPut(i)) return false;
   if (text.empty()) return putText(i, "");
   // The text goes to the memo file first; the record points at it only when it is whole.
@@ -558,7 +558,7 @@ bool WorkArea::openIndex(std::string_view name) {
   if (!idx) return false;
   KeyBuilder key(idx->expression(), table_->fields(), file);
   if (key.keyLength() != idx->keyLength())
-    throw Error(file, "open", 0, "The index key length does not match its expression");
+    throw Error(file, "open", 0, "Dužina ključa indeksa se ne slaže sa njegovim izrazom");
   orders_.push_back(Order{fileStem(file), std::move(idx), std::move(key)});
   if (controlling_ == 0) setOrder(static_cast<int>(orders_.size()));
   return true;
@@ -589,7 +589,7 @@ void WorkArea::createIndex(std::string_view name, std::string_view expression) {
   // A build killed earlier left its temporary file; holding the table alone, we know it is dead.
   if (exclusive()) eraseUnfinishedBuilds(file);
   buildNtx(file, NtxLayout{key.expression(), key.keyLength(), key.decimals()}, keys);
-  if (!openIndex(file)) throw Error(file, "open", 0, "The new index is held by another workstation");
+  if (!openIndex(file)) throw Error(file, "open", 0, "Novi indeks drži druga radna stanica");
   setOrder(static_cast<int>(orders_.size()));
 }
 
@@ -603,7 +603,7 @@ void WorkArea::closeIndexes() {
 void WorkArea::setOrder(int n) {
   flush();
   if (n < 0 || n > static_cast<int>(orders_.size()))
-    throw Error(path(), "order", 0, "No order " + std::to_string(n) + " in the area");
+    throw Error(path(), "order", 0, "Redosled " + std::to_string(n) + " ne postoji u radnom području");
   controlling_ = n;
   curKey_.clear();
   keyOfCurrent();
@@ -627,13 +627,13 @@ std::string WorkArea::orderName(int n) const {
 
 NtxIndex& WorkArea::index(int n) {
   if (n < 1 || n > static_cast<int>(orders_.size()))
-    throw Error(path(), "order", 0, "No order " + std::to_string(n) + " in the area");
+    throw Error(path(), "order", 0, "Redosled " + std::to_string(n) + " ne postoji u radnom području");
   return *orders_[static_cast<size_t>(n - 1)].index;
 }
 
 const KeyBuilder& WorkArea::orderKey(int n) const {
   if (n < 1 || n > static_cast<int>(orders_.size()))
-    throw Error(path(), "order", 0, "No order " + std::to_string(n) + " in the area");
+    throw Error(path(), "order", 0, "Redosled " + std::to_string(n) + " ne postoji u radnom području");
   return orders_[static_cast<size_t>(n - 1)].key;
 }
 
@@ -642,7 +642,7 @@ bool WorkArea::seek(std::string_view value, bool soft) {
   invalidate();
   bof_ = false;
   found_ = false;
-  if (controlling_ == 0) throw Error(path(), "seek", 0, "Seek without a controlling order");
+  if (controlling_ == 0) throw Error(path(), "seek", 0, "Traženje bez glavnog indeksa");
   NtxIndex& idx = *orders_[static_cast<size_t>(controlling_ - 1)].index;
   std::string_view want = value.substr(0, std::min(value.size(), idx.keyLength()));
   NtxSeekResult res = idx.seek(want);
@@ -667,7 +667,7 @@ bool WorkArea::seek(std::string_view value, bool soft) {
 bool WorkArea::seek(const Date& value, bool soft) { return seek(ntxkey::date(value), soft); }
 
 bool WorkArea::seekNumber(int64_t value, bool soft) {
-  if (controlling_ == 0) throw Error(path(), "seek", 0, "Seek without a controlling order");
+  if (controlling_ == 0) throw Error(path(), "seek", 0, "Traženje bez glavnog indeksa");
   const KeyBuilder& k = orders_[static_cast<size_t>(controlling_ - 1)].key;
   return seek(ntxkey::number(value, static_cast<int>(k.keyLength()), k.decimals()), soft);
 }

@@ -22,9 +22,9 @@ WorkArea* Workspace::use(std::string_view name, OpenMode mode, std::string_view 
                          std::string_view engine) {
   std::string file = resolve(name, ".DBF");
   if (!engine.empty() && !engines::usable(engine))
-    throw Error(file, "open", 0, "The table engine " + std::string(engine) + " is not loaded");
+    throw Error(file, "open", 0, "Modul tabela " + std::string(engine) + " nije učitan");
   std::string a = alias.empty() ? fileStem(file) : text::upper(text::alltrim(alias));
-  if (area(a)) throw Error(file, "open", 0, "Alias " + a + " is already in use");
+  if (area(a)) throw Error(file, "open", 0, "Alias " + a + " je već zauzet");
   return adopt(Table::open(file, mode), a);
 }
 
@@ -32,7 +32,7 @@ WorkArea* Workspace::create(std::string_view name, const std::vector<FieldDef>& 
                             std::string_view alias) {
   std::string file = resolve(name, ".DBF");
   std::string a = alias.empty() ? fileStem(file) : text::upper(text::alltrim(alias));
-  if (area(a)) throw Error(file, "create", 0, "Alias " + a + " is already in use");
+  if (area(a)) throw Error(file, "create", 0, "Alias " + a + " je već zauzet");
   return adopt(Table::createNew(file, fields), a);
 }
 
@@ -94,9 +94,9 @@ void Workspace::closeQuietly(WorkArea* w) noexcept {
     if (closeErrors_)
       closeErrors_(e);
     else
-      std::fprintf(stderr, "kirav: closing a work area failed: %s\n", e.what());
+      std::fprintf(stderr, "kirav: radno područje se ne može zatvoriti: %s\n", e.what());
   } catch (...) {
-    std::fprintf(stderr, "kirav: closing a work area failed\n");
+    std::fprintf(stderr, "kirav: radno područje se ne može zatvoriti\n");
   }
 }
 

@@ -55,12 +55,12 @@ QString serverProblem(const QString& drive) {
     return QStringLiteral("Lokacija servera nije upisana (SERVER u odeljku KIRAV fajla ") +
            settingsFile() + u')';
   int fd = sys::open(str(drive), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  if (fd < 0) return QString::fromStdString(systemReason(errno));
   sys::close(fd);
   const std::string probe =
       str(drive) + "/.kirav-" + str(files::hostTag()) + "-" + std::to_string(::getpid());
   fd = sys::open(probe, O_RDWR | O_CREAT | O_EXCL);
-  if (fd < 0) return QStringLiteral("Upis nije moguć: ") + QString::fromLocal8Bit(std::strerror(errno));
+  if (fd < 0) return QStringLiteral("Upis nije moguć: ") + QString::fromStdString(systemReason(errno));
   sys::close(fd);
   sys::unlink(probe);
   return {};
@@ -95,7 +95,7 @@ void makeFolder(const QString& path) {
   const bool setgid = ::stat(str(path.section(u'/', 0, -2)).c_str(), &parent) == 0 &&
                       (parent.st_mode & S_ISGID);
   if (sys::mkdir(str(path), setgid ? 02775 : 0775) != 0 && errno != EEXIST)
-    throw Error(str(path), "mkdir", errno, "Cannot make the business-year folder");
+    throw Error(str(path), "mkdir", errno, "Folder poslovne godine se ne može napraviti");
 }
 
 bool select() {
@@ -202,9 +202,9 @@ void PROMENI_GODINU() {
       const QString file = userSettingsFile();
       const QString dir = file.section(u'/', 0, -2);
       if (sys::mkdir(str(dir.section(u'/', 0, -2)), 0700) != 0 && errno != EEXIST)
-        throw Error(str(dir), "mkdir", errno, "Cannot make the settings folder");
+        throw Error(str(dir), "mkdir", errno, "Folder podešavanja se ne može napraviti");
       if (sys::mkdir(str(dir), 0700) != 0 && errno != EEXIST)
-        throw Error(str(dir), "mkdir", errno, "Cannot make the settings folder");
+        throw Error(str(dir), "mkdir", errno, "Folder podešavanja se ne može napraviti");
       files::iniWrite(str(file), "KIRAV", "GODINA", std::to_string(year));
     } catch (const Error& e) {
       // The year holds for this run all the same; only the next start does not know it.
@@ -232,7 +232,7 @@ std::unique_ptr<ServerConnection> ADS__OPEN_KELVANOR(const QString& drive, int) 
   if (!serverReachable(drive)) return nullptr;
   int fd = sys::open(str(drive), O_RDONLY | O_DIRECTORY);
   if (fd < 0) {
-    showServerProblem(drive, QString::fromLocal8Bit(std::strerror(errno)));
+    showServerProblem(drive, QString::fromStdString(systemReason(errno)));
     return nullptr;
   }
   return std::unique_ptr<ServerConnection>(new ServerConnection(drive, fd));
