@@ -41,7 +41,9 @@ struct DialogOptions {
   int icon = 0;                    // icon resource (0: the default of DC_ICONDEFAULT)
   std::optional<QFont> labelFont = {}, entryFont = {};
   int captionWidthPx = 0;          // entries with a caption start this far right of it
-  QString focus = {};              // element focused when the window opens
+  // Element focused when the window opens; none: the first entry or combo, in element order,
+  // that takes the focus.
+  QString focus = {};
   // Runs as soon as the window exists (before it is shown).
   std::function<void(class ListDialog&)> onCreate = {};
 };
