@@ -1,8 +1,8 @@
 #pragma once
 // The screen seam: every box, question, entry, password prompt, busy indicator, progress bar,
-// print choice, window and visible wait of the program goes through one Screen, installed once at start-up.
-// Production installs the Qt screen; tests install the scripted screen, which answers from a
-// script, records every call and never waits on a modal loop.
+// print choice, window and visible wait of the program goes through one Screen, installed once
+// at start-up. Production installs the Qt screen; tests install the scripted screen, which
+// answers from a script, records every call and never waits on a modal loop or a pause.
 //
 // The seam carries what the user sees and answers, nothing more: the program's own rules (which
 // password is right, what a number entry's value means) live above it, so both screens run the

@@ -2,8 +2,9 @@
 // Runs an element list as one modal window: DC_READGUI builds the Qt dialog from the list
 // (every widget named as its element) and hands it to the screen seam, which runs it (Qt) or
 // gives it to the test's driver (scripted). The running window keeps hot keys, the message
-// line and the entries' writes; DC_GETREFRESH redisplays it from the data and
-// DC_READGUIEVENT(6) closes it.
+// line and the entries' writes (an entry writes when it is left or at Enter, and what its field
+// cannot hold is refused then, the typed text kept); DC_GETREFRESH redisplays it from the data
+// and DC_READGUIEVENT(6) closes it.
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
