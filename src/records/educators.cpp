@@ -4,6 +4,7 @@
 
 #include "common/record_form.h"
 #include "platform/maker/boxes.h"
+#include "platform/screen/screen.h"
 #include "platform/toolkit/binding.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
@@ -72,6 +73,8 @@ void updateEducators(xbase::WorkArea& area, const QString& xVRSTA, const QString
     done = assignEducators(area, cVRSTA, xGRUPA, xVASP_1, xVASP_2);
     area.goTop();
     if (redisplay) redisplay();
+    // The redisplayed rows stay in view a moment before the busy indicator goes.
+    screen::current().pause(300);
   }
   if (done.refused == 0) {
     C__PORUKA(QStringLiteral("IZMENJENO"), QStringLiteral("OK"));

@@ -26,7 +26,8 @@ EducatorUpdate assignEducators(xbase::WorkArea& area, char code, const QString& 
 
 // The steps after the form's "OK": checks the entries ("Moraju se upisati vrsta i grupa"),
 // updates under the busy indicator, puts the area on its first record, has the register's
-// browse redisplay its rows and reports the outcome.
+// browse redisplay its rows, lets them stand 0.3 s under the indicator (a screen pause) and
+// reports the outcome.
 void updateEducators(xbase::WorkArea& area, const QString& xVRSTA, const QString& xGRUPA,
                      const QString& xVASP_1, const QString& xVASP_2,
                      const std::function<void()>& redisplay);

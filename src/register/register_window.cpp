@@ -86,15 +86,21 @@ class RegisterWindow {
     bar2.font(theme_.of3);
     action(bar1, "bNovi", "Novi;karton", "Dodavanje novog karton u Registar kartona",
            [v] { CINS(v); });
-    action(bar1, "bBrisi", "Briši;karton", "Brisanje izabranog kartona iz Registra kartona", [v] {
-      if (!CDEL(v)) v.exit();
+    action(bar1, "bBrisi", "Briši;karton", "Brisanje izabranog kartona iz Registra kartona",
+           [this, v] {
+             if (childChosen() && !CDEL(v)) v.exit();
+           });
+    action(bar1, "bUpis", "Upis;u karton", "Upis podataka u izabrani karton", [this, v] {
+      if (childChosen()) CTAB(v);
     });
-    action(bar1, "bUpis", "Upis;u karton", "Upis podataka u izabrani karton", [v] { CTAB(v); });
     action(bar1, "bBeleske", "Beleške;o detetu", "Tekstualne beleške o detetu - Dosije deteta",
-           [] { BELESKE(); });
+           [this] {
+             if (childChosen()) BELESKE();
+           });
     action(bar1, "bVaspitac", "Izmena;vaspitača",
-           "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta",
-           [v] { records::EDIT_VASPITAC([v] { v.rows(); }); });
+           "Upis imena vaspitača uz vrstu usluge i grupu dece, u karton svakog deteta", [this, v] {
+             if (childChosen()) records::EDIT_VASPITAC([v] { v.rows(); });
+           });
     action(bar1, "bTrazi", "Traži;po imenu",
            "Nađi prezime i ime po zadatoj reči koja se sadrži i prezimenu i imenu",
            [v] { NADJI_REC(v); });
@@ -160,6 +166,14 @@ class RegisterWindow {
               naslov_->setText(title);
             },
             [this] { window_.close(); }};
+  }
+
+  // The per-child buttons on an empty list say so in the message line rather than nothing.
+  bool childChosen() {
+    if (childInView()) return true;
+    if (toolkit::ListDialog* d = window_.list().dialog())
+      d->showMessage(QStringLiteral("Nije izabrano dete"));
+    return false;
   }
 
   // The card form on the child in view, then the whole window again from its data.

@@ -1,6 +1,7 @@
 // The account window and its row form, driven offscreen by element name.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "account_store.h"
@@ -112,13 +113,13 @@ TEST(AccountWindow, HeadingsRowsFootersAndEdits) {
   w.open();
   EXPECT_TRUE(screen.scriptDone());
   const auto errors = screen.callsOf("error");
-  // The amount and 6.5 on Enter and again as their cells are left, -5, Insert, Delete.
-  ASSERT_EQ(errors.size(), 7u);
-  EXPECT_EQ(errors[0].text, errors[1].text);
-  EXPECT_EQ(errors[3].text, errors[4].text);
-  EXPECT_EQ(errors[5].text, "Operacija nije dozvoljena");
-  EXPECT_EQ(errors[5].title, "STOP");
-  EXPECT_EQ(errors[6].text, "Operacija nije dozvoljena");
+  // The amount, -5 and 6.5 once each (a cell left holding a refused text gives the edit up),
+  // Insert, Delete.
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_NE(errors[0].text.indexOf("prevelik"), -1) << errors[0].text.toStdString();
+  EXPECT_EQ(errors[3].text, "Operacija nije dozvoljena");
+  EXPECT_EQ(errors[3].title, "STOP");
+  EXPECT_EQ(errors[4].text, "Operacija nije dozvoljena");
   EXPECT_EQ(screen.callsOf("beep").size(), 6u);  // the cells that opened
 
   // Everything went back into FINANS; the month and REC stayed.
@@ -171,6 +172,52 @@ TEST(AccountWindow, RowFormWithBothCorrections) {
   EXPECT_EQ(w.store.karton().getNumber("PROCENAT"), 60);
   EXPECT_EQ(w.store.notes(w.sifra), "\r\n15.03.2024 Promena procenta sa 100 na 60");
   clock::clearFixed();
+}
+
+// The row form starts in its first editable entry, the charge date. An amount its field cannot
+// hold is refused as soon as the entry is left, the typed text kept for correction.
+TEST(AccountWindow, RowFormRefusesAnAmountWhenItsEntryIsLeft) {
+  Window w;
+  ScriptedScreen screen;
+  screen.drive([&](Driver& d) {
+    d.pick("oBrowse", 2);
+    d.key(Key::Tab);
+    d.key(Key::Esc);
+  });
+  const struct {
+    const char* entry;
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {"zaduzenje", "1,50,0", true},
+      {"uplata", "12,5,00", true},
+      {"uplata", "1,500", false},
+  };
+  screen.drive([&](QDialog& dlg) {
+    Driver d(&dlg);
+    EXPECT_EQ(dlg.focusWidget(), d.widget("dat_zaduze"));
+    for (const auto& c : cases) {
+      const size_t before = screen.callsOf("error").size();
+      d.focus(c.entry);
+      qobject_cast<QLineEdit*>(d.widget(c.entry))->clear();
+      d.type(c.typed);
+      d.focus("opis");  // a click on another entry
+      const auto errors = screen.callsOf("error");
+      ASSERT_EQ(errors.size(), before + (c.refused ? 1 : 0)) << c.typed;
+      if (c.refused) {
+        EXPECT_EQ(d.text(c.entry), c.typed);
+        EXPECT_EQ(errors.back().text, QStringLiteral("Neispravan broj: ") + c.typed);
+      } else {
+        EXPECT_EQ(d.text(c.entry).trimmed(), "1500.00");
+      }
+    }
+    d.fill("zaduzenje", "15");
+    d.key(Key::Esc);
+  });
+  w.open();
+  EXPECT_TRUE(screen.scriptDone());
+  EXPECT_EQ(w.store.finansNumber(3, "ZADUZENJE"), 1500);
+  EXPECT_EQ(w.store.finansNumber(3, "UPLATA"), 150000);
 }
 
 // A write-back that fails and is not given up shows the window again with the edits.

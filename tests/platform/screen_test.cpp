@@ -184,9 +184,11 @@ TEST(EntryCheck, FieldRules) {
 }
 
 // A typed comma is read as the decimal comma or as the grouping the program shows, or refused
-// with the entry's message; never silently scaled. A field without decimals takes no comma.
+// with the entry's message; never silently scaled. A field without decimals takes no comma; in
+// a field of three decimals a lone comma before three digits could be either and is refused.
 TEST(EntryCheck, CommasAreDecimalsOrGroupingOrRefused) {
   const EntryField money{FieldType::Number, {}, {}, 0, QStringLiteral("999,999,999,999.99")};
+  const EntryField litres{FieldType::Number, {}, {}, 0, QStringLiteral("999,999.999")};
   const EntryField month{FieldType::Number, {}, {}, 0, QStringLiteral("99")};
   const EntryField year{FieldType::Number, {}, {}, 0, QStringLiteral("9999")};
   const EntryField percent{FieldType::Number, {}, {}, 0, QStringLiteral("999")};
@@ -216,6 +218,11 @@ TEST(EntryCheck, CommasAreDecimalsOrGroupingOrRefused) {
       {&month, "12,0", kRefused},
       {&year, "2,026", kRefused},
       {&percent, "60,5", kRefused},
+      {&money, "1,125", 112500},
+      {&litres, "1,125", kRefused},
+      {&litres, " 12,125 ", kRefused},
+      {&litres, "1,12", 1120},
+      {&litres, "1,125.5", 1125500},
   };
   for (const auto& c : cases) {
     const QString typed = QString::fromUtf8(c.typed);
@@ -228,6 +235,32 @@ TEST(EntryCheck, CommasAreDecimalsOrGroupingOrRefused) {
       ASSERT_TRUE(check.ok()) << c.typed << ": " << check.error.toStdString();
       EXPECT_EQ(parseNumber(check.value.toStdString(), decimals), c.value) << c.typed;
     }
+  }
+}
+
+// A number entry starts with a text it takes back as the same value: a field without decimals
+// shows no grouping commas, even where its picture has them.
+TEST(EntryCheck, ANumberEntryTakesBackWhatItShows) {
+  const struct {
+    int64_t value;
+    const char* picture;
+    const char* shown;
+  } cases[] = {
+      {1500, "999,999,999,999", "1500"},
+      {-1234567, "999,999,999,999", "-1234567"},
+      {2001, "9999", "2001"},
+      {150000, "999,999,999,999.99", "1,500.00"},
+      {1125500, "999,999.999", "1,125.500"},
+  };
+  for (const auto& c : cases) {
+    const QString picture = QString::fromUtf8(c.picture);
+    const QString shown = screen::entryNumberText(c.value, picture);
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.picture;
+    const auto check =
+        screen::checkEntryField(EntryField{FieldType::Number, {}, shown, 0, picture}, shown);
+    ASSERT_TRUE(check.ok()) << c.shown << ": " << check.error.toStdString();
+    EXPECT_EQ(parseNumber(check.value.toStdString(), screen::pictureDecimals(picture)), c.value)
+        << c.picture;
   }
 }
 

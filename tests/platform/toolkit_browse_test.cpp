@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -275,8 +277,8 @@ TEST(ToolkitBrowse, FootersAndInCellEdit) {
     d.key(Key::Enter);
     EXPECT_EQ(f.activated, 1);
   });
-  // Said on Enter, and again when the cell is left holding it.
-  ASSERT_EQ(screen.callsOf("error").size(), 2u);
+  // Said on Enter only: the cell left holding the refused text gives the edit up.
+  ASSERT_EQ(screen.callsOf("error").size(), 1u);
   for (const auto& error : screen.callsOf("error")) EXPECT_NE(error.text.indexOf("prevelik"), -1);
 }
 
@@ -321,6 +323,59 @@ TEST(ToolkitBrowse, AnAmountCellNeverScalesWhatWasTyped) {
       }
     }
   });
+}
+
+// A box takes the focus while it is shown, as the desktop's does: the widget that had it is told
+// it lost it to another window.
+struct FocusTakingScreen : ScriptedScreen {
+  void box(screen::BoxKind kind, const QString& text, const QString& title) override {
+    QWidget* had = QApplication::focusWidget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!had && w->isVisible() && w->focusWidget()) had = w->focusWidget();
+    if (had) {
+      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(had, &out);
+    }
+    ScriptedScreen::box(kind, text, title);
+  }
+};
+
+// The refusal at Enter leaves the cell open with the typed text for correction, also when the
+// box took the focus; left unchanged, the cell is given up without a second box.
+TEST(ToolkitBrowse, ARefusedCellIsKeptForCorrectionAndGivenUpWhenLeft) {
+  FocusTakingScreen screen;
+  Fixture f;
+  f.run(screen, [&](Driver& d) {
+    auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
+    const auto cellEdit = [view](int row) {
+      return qobject_cast<QLineEdit*>(view->indexWidget(view->model()->index(row, 2)));
+    };
+    const auto enter = [&d] {
+      d.key(Key::Enter);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    // Corrected after the refusal: Enter stores the new text.
+    EXPECT_EQ(d.editCell("oBrowse", 0, 2, "1,50,0"), "100.00");
+    ASSERT_TRUE(cellEdit(0));
+    EXPECT_EQ(cellEdit(0)->text(), "1,50,0");
+    cellEdit(0)->clear();
+    d.type("150,5");
+    enter();
+    EXPECT_FALSE(cellEdit(0));
+    EXPECT_EQ(f.a->getNumber("IZNOS"), 15050);
+    // Refused twice at Enter, then left unchanged: given up, as with Esc.
+    EXPECT_EQ(d.editCell("oBrowse", 1, 2, "5,0,0"), "50.00");
+    enter();
+    ASSERT_TRUE(cellEdit(1));
+    d.pick("oBrowse", 2, 2);
+    EXPECT_FALSE(cellEdit(1));
+    EXPECT_EQ(d.cell("oBrowse", 1, 2), "50.00");
+    EXPECT_EQ(f.edited, 1);
+  });
+  const auto errors = screen.callsOf("error");
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].text, "Neispravan broj: 1,50,0");
+  EXPECT_EQ(errors[2].text, "Neispravan broj: 5,0,0");
 }
 
 TEST(ToolkitBrowse, RowsOtherWorkstationsAddAppearAtTheNextRefresh) {

@@ -39,13 +39,17 @@ class Educators : public ::testing::Test {
               const QString& v2 = "DRUGA") {
     guarded([&] {
       updateEducators(store.karton(), type.leftJustified(16), group, v1.leftJustified(30),
-                      v2.leftJustified(30), [this] { ++redisplays; });
+                      v2.leftJustified(30), [this] {
+                        ++redisplays;
+                        atRedisplay = screen.kinds();
+                      });
     });
   }
 
   test::Store store;
   test::ScriptedScreen screen;
   int redisplays = 0;
+  QString atRedisplay;  // the screen's calls when the browse was redisplayed
 };
 
 TEST_F(Educators, GroupsAreComparedAsWholeTrimmedTexts) {
@@ -70,7 +74,10 @@ TEST_F(Educators, GroupsAreComparedAsWholeTrimmedTexts) {
     screen.clearCalls();
     update(c.type, c.group, name);
     EXPECT_EQ(groupsWith(name), c.written);
-    EXPECT_EQ(screen.kinds(), "busy-on busy-off information");
+    // The rows are redisplayed under the indicator and stand 0.3 s before it goes.
+    EXPECT_EQ(atRedisplay, "busy-on");
+    EXPECT_EQ(screen.kinds(), "busy-on pause busy-off information");
+    EXPECT_EQ(screen.calls()[1].text, "300");
     EXPECT_EQ(screen.calls().back().text, "IZMENJENO");
     EXPECT_EQ(screen.calls().back().title, "OK");
   }
@@ -114,7 +121,7 @@ TEST_F(Educators, ACardHeldByAnotherWorkstationIsCountedNotSkippedSilently) {
   update("JASLICE", "05");
   EXPECT_EQ(groupsWith("NOVA"), QStringList({"05", "05"}));
   EXPECT_EQ(store.field("KARTON", 2, "VASP_1"), toCp1250(QString("STARA").leftJustified(30)));
-  EXPECT_EQ(screen.kinds(), "busy-on busy-off error");
+  EXPECT_EQ(screen.kinds(), "busy-on pause busy-off error");
   const QString text = screen.calls().back().text;
   EXPECT_TRUE(text.contains("Izmenjeno kartona: 2")) << text.toStdString();
   EXPECT_TRUE(text.contains("Nije izmenjeno kartona: 1")) << text.toStdString();

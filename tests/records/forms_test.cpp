@@ -148,6 +148,22 @@ TEST_F(Forms, RowsStandInTheFormsOrder) {
   EXPECT_DOUBLE_EQ(form.sirina, 74);
 }
 
+// Each form opens with the focus in its first row: the card form in the name, the educator
+// form in its service-type combo.
+TEST_F(Forms, TheFocusStartsInTheFirstRow) {
+  store.addCard({{"IME", "A"}});
+  QStringList focused;
+  const auto note = [&focused](QDialog& dlg) {
+    focused << (dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString());
+    Driver(&dlg).press("bExit");
+  };
+  screen.drive(note).drive(note);
+  EDIT_KARTON();
+  EDIT_VASPITAC([] { ADD_FAILURE() << "no redisplay"; });
+  EXPECT_EQ(focused, QStringList({"IME", "xVRSTA"}));
+  EXPECT_EQ(screen.kinds(), "window:dialog window:dialog");
+}
+
 TEST_F(Forms, ACardHeldElsewhereGivesOnlyTheBusyNotice) {
   const uint32_t card = store.addCard({{"IME", "A"}});
   xbase::Workspace other;
@@ -195,7 +211,7 @@ TEST_F(Forms, EducatorFormWritesTheGroupAfterOkOnly) {
   EXPECT_EQ(stored(2, "VASP_1"), std::string(30, ' '));
   EXPECT_EQ(stored(3, "VASP_1"), QString("ANA").leftJustified(30).toStdString());
   EXPECT_TRUE(otherCanLock(chosen));
-  EXPECT_EQ(screen.kinds(), "window:dialog window:dialog busy-on busy-off information");
+  EXPECT_EQ(screen.kinds(), "window:dialog window:dialog busy-on pause busy-off information");
   EXPECT_EQ(screen.calls()[1].title, "Dodela vaspitača vrsti usluge i grupi dece");
   // OK without a group.
   screen.clearCalls();

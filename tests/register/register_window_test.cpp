@@ -306,22 +306,33 @@ TEST(RegisterWindow, DeletionThroughTheWindow) {
   EXPECT_EQ(screen.calls()[5].text, "OBRISAN JE KARTON;ZORAN");
 }
 
-// An empty register: deleting, the card form and the notes card do nothing.
+// The buttons that need a child, pressed with none in view: each only says so in the message
+// line.
+void pressWithNoChild(Driver& d) {
+  for (const char* name : {"bBrisi", "bUpis", "bBeleske", "bVaspitac"}) {
+    d.hover("bNovi");
+    d.press(name);
+    EXPECT_EQ(d.message(), "Nije izabrano dete") << name;
+  }
+  EXPECT_TRUE(d.isOpen());
+}
+
+// An empty register: deleting, the card form, the notes card and the educators do nothing.
 TEST(RegisterWindow, EmptyRegister) {
   RegisterStore store;
   ScriptedScreen screen;
   runRegister(screen, [](Driver& d) {
     EXPECT_EQ(d.text("oNaslov"), "REGISTAR KARTONA DECE  ( 0 )");
     EXPECT_EQ(d.rows("oBrowse"), 0);
-    for (const char* name : {"bBrisi", "bUpis", "bBeleske"}) d.press(name);
-    EXPECT_TRUE(d.isOpen());
+    pressWithNoChild(d);
   });
   EXPECT_EQ(screen.kinds(), "window:dialog");
   EXPECT_EQ(test::rowsOf(store.folder(), "DOSIJE", {"SIFRA"}).size(), 0u);
 }
 
 // A card added while the filter hides every child is not in view either (its service type is
-// blank): the list stays empty and deleting, the card form and the notes card do nothing.
+// blank): the list stays empty and deleting, the card form, the notes card and the educators do
+// nothing.
 TEST(RegisterWindow, NewCardHiddenByTheFilter) {
   RegisterStore store({{"ANA", "J", "01"}});
   ScriptedScreen screen;
@@ -330,8 +341,7 @@ TEST(RegisterWindow, NewCardHiddenByTheFilter) {
     d.press("bNovi");
     EXPECT_EQ(d.rows("oBrowse"), 0);
     EXPECT_TRUE(xbase::workspace().area("KARTON")->eof());
-    for (const char* name : {"bBrisi", "bUpis", "bBeleske"}) d.press(name);
-    EXPECT_TRUE(d.isOpen());
+    pressWithNoChild(d);
     d.key(Key::Esc);
   });
   screen.yes().password(test::kPassword);

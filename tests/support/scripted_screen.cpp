@@ -204,5 +204,8 @@ void ScriptedScreen::progressStep(const QString& text) {
 }
 void ScriptedScreen::progressClose() { record(QStringLiteral("progress-close"), {}, {}); }
 void ScriptedScreen::beep(int hertz) { record(QStringLiteral("beep"), QString::number(hertz), {}); }
+void ScriptedScreen::pause(int milliseconds) {
+  record(QStringLiteral("pause"), QString::number(milliseconds), {});
+}
 
 }  // namespace kirav::test

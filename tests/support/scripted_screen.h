@@ -3,10 +3,11 @@
 //
 // The script is one queue of answers in the order the program will ask: yes()/no() for
 // questions, enter() for entry boxes, password() for password prompts, choose() for the print
-// choice, cancel() for any of them, drive() for a window. Boxes, busy indicators, progress bars
-// and tones need no answer; they are recorded only. A question, entry, password or print choice
-// whose next answer does not fit records a test failure and is answered no/cancel. A window
-// whose next answer is not drive() is recorded and closed as cancelled.
+// choice, cancel() for any of them, drive() for a window. Boxes, busy indicators, progress bars,
+// tones and pauses need no answer; they are recorded only (a pause does not wait). A question,
+// entry, password or print choice whose next answer does not fit records a test failure and is
+// answered no/cancel. A window whose next answer is not drive() is recorded and closed as
+// cancelled.
 //
 // An entry answer runs through the same field checks as the Qt screen: a refused value is
 // recorded as a "refused" call (text: the message) and the next answer is taken for the same
@@ -29,9 +30,9 @@ namespace kirav::test {
 
 // One recorded call. kind: "information", "error", "help", "plain", "plain-stop", "table-busy",
 // "question", "print-choice", "entry", "refused", "password", "busy-on", "busy-off",
-// "progress-open", "progress-step", "progress-close", "beep", or "window:" + the window's kind.
-// text: the box's text as passed; for an entry the prompt; for a window "";
-// for progress-open the total; for beep the pitch. title: the title as passed.
+// "progress-open", "progress-step", "progress-close", "beep", "pause", or "window:" + the
+// window's kind. text: the box's text as passed; for an entry the prompt; for a window "";
+// for progress-open the total; for beep the pitch; for pause the milliseconds. title: the title as passed.
 struct ScreenCall {
   QString kind;
   QString text;
@@ -83,6 +84,7 @@ class ScriptedScreen : public screen::Screen {
   void progressStep(const QString& text) override;
   void progressClose() override;
   void beep(int hertz) override;
+  void pause(int milliseconds) override;
 
  private:
   enum class Kind { Yes, No, Enter, Password, Choose, Cancel, Drive };

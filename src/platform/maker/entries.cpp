@@ -14,9 +14,7 @@ EntryField textField(const QString& label, const QString& initial) {
 }
 
 EntryField numberField(const QString& label, int64_t value, const QString& picture) {
-  const QString shown = QString::fromStdString(
-      formatPicture(value, screen::pictureDecimals(picture), picture.toStdString())).trimmed();
-  return {FieldType::Number, label, shown, 0, picture};
+  return {FieldType::Number, label, screen::entryNumberText(value, picture), 0, picture};
 }
 
 int64_t numberOf(const QString& checked, const QString& picture) {

@@ -56,6 +56,8 @@ std::optional<QString> withDecimalPoint(const QString& text, int decimals) {
     if (lead == 0 || !digitsOnly(groups[1])) return std::nullopt;
     return first + u'.' + groups[1];
   }
+  // With three digits after it ("1,125") it may be either where the field has three decimals.
+  if (dot < 0 && groups.size() == 2 && groups[1].size() == 3 && decimals >= 3) return std::nullopt;
   // Otherwise grouping as the program shows it: "1,500" but never "0,500", "1,50,0", "1,5000".
   if (lead == 0 || lead > 3 || first[first.size() - lead] == u'0') return std::nullopt;
   for (qsizetype i = 1; i < groups.size(); ++i)
@@ -92,6 +94,13 @@ FieldCheck checkDate(const QString& typed) {
 }
 
 }  // namespace
+
+QString entryNumberText(int64_t value, const QString& picture) {
+  const int decimals = pictureDecimals(picture);
+  QString shown = picture;
+  if (decimals == 0) shown.remove(u',');
+  return QString::fromStdString(formatPicture(value, decimals, shown.toStdString())).trimmed();
+}
 
 int pictureDecimals(const QString& picture) {
   const qsizetype dot = picture.indexOf(u'.');

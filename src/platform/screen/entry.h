@@ -2,6 +2,7 @@
 // The rules an entry field applies to what was typed, shared by the Qt and the scripted screen
 // so that tests meet the same refusals as the user.
 #include <QString>
+#include <cstdint>
 
 #include "platform/screen/screen.h"
 
@@ -18,11 +19,16 @@ struct FieldCheck {
 // Text: NFC, then every character must exist in CP1250 (no control characters) and the text
 // must fit the width. Number: a number the picture can show, with at most its decimals; a
 // comma groups thousands ("1,500.00") or is the decimal comma ("500,50"), any other comma is
-// refused.
+// refused, and so is a lone comma before three digits ("1,125") in a field of three or more
+// decimals, where it could be either. A field without decimals takes no comma.
 // Date: "dd.mm.yyyy" of a real day, or the empty date ("  .  .    ").
 FieldCheck checkEntryField(const EntryField& field, const QString& typed);
 
 // The decimals a number picture carries ("999,999.99" -> 2, "99" -> 0).
 int pictureDecimals(const QString& picture);
+
+// The text a number entry starts with: the value in the picture's form, trimmed, without the
+// grouping commas when the picture has no decimals, so that the entry takes back what it shows.
+QString entryNumberText(int64_t value, const QString& picture);
 
 }  // namespace kirav::screen

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -416,6 +417,16 @@ void QtScreen::progressClose() {
 void QtScreen::beep(int hertz) {
   (void)hertz;  // the desktop's bell has one pitch
   QApplication::beep();
+}
+
+void QtScreen::pause(int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  for (qint64 left = milliseconds; left > 0; left = milliseconds - waited.elapsed()) {
+    paintNow();
+    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
+  }
+  paintNow();
 }
 
 }  // namespace kirav::screen

@@ -37,6 +37,7 @@ class QtScreen : public Screen {
   void progressStep(const QString& text) override;
   void progressClose() override;
   void beep(int hertz) override;
+  void pause(int milliseconds) override;
 
  private:
   int exec(QDialog& dialog);

@@ -1,8 +1,8 @@
 #pragma once
 // The screen seam: every box, question, entry, password prompt, busy indicator, progress bar,
-// print choice and window of the program goes through one Screen, installed once at start-up.
-// Production installs the Qt screen; tests install the scripted screen, which answers from a
-// script, records every call and never waits on a modal loop.
+// print choice, window and visible wait of the program goes through one Screen, installed once
+// at start-up. Production installs the Qt screen; tests install the scripted screen, which
+// answers from a script, records every call and never waits on a modal loop or a pause.
 //
 // The seam carries what the user sees and answers, nothing more: the program's own rules (which
 // password is right, what a number entry's value means) live above it, so both screens run the
@@ -49,7 +49,7 @@ enum class FieldType { Text, Number, Date };
 struct EntryField {
   FieldType type = FieldType::Text;
   QString label;    // caption beside the field ("" for none)
-  QString initial;  // as shown: Number in its picture's form, Date "dd.mm.yyyy"
+  QString initial;  // as shown: Number as entryNumberText gives it, Date "dd.mm.yyyy"
   int width = 0;    // Text: most characters (0: no limit)
   QString picture;  // Number: "99", "999,999,999,999.99", ...; its decimals are the value's
 };
@@ -96,6 +96,9 @@ class Screen {
 
   // A short tone of the given pitch: the system bell, or nothing where there is none.
   virtual void beep(int hertz) = 0;
+  // A wait the user is meant to see: the windows stay painted, keys and clicks wait until it
+  // has passed. The scripted screen records it and goes on at once.
+  virtual void pause(int milliseconds) = 0;
 };
 
 // The installed screen. Installing replaces the previous one (not owned).

@@ -53,7 +53,13 @@ class CellDelegate : public QStyledItemDelegate {
 
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
-    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    const QString text = static_cast<QLineEdit*>(editor)->text();
+    // A cell left holding the text refused at Enter is given up, as with Esc: the refusal was
+    // said once already.
+    if (const QVariant refused = editor->property(kRefused);
+        refused.isValid() && refused.toString() == text)
+      return;
+    model->setData(index, text, Qt::EditRole);
   }
 
   // Enter on what the field cannot hold says why and keeps the cell open with the text for
@@ -61,13 +67,19 @@ class CellDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* edit = qobject_cast<QLineEdit*>(object);
     const auto* v = edit ? dynamic_cast<const EntryValidator*>(edit->validator()) : nullptr;
+    // The refusal box takes the focus while it is shown; Qt's delegate would close the cell
+    // then and the typed text would be lost.
+    if (edit && refusing_ && event->type() == QEvent::FocusOut) return true;
     if (v && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       QString text = edit->text();
       int pos = edit->cursorPosition();
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
           v->validate(text, pos) != QValidator::Acceptable) {
+        edit->setProperty(kRefused, edit->text());
+        refusing_ = true;
         showRefusal(v->reason());
+        refusing_ = false;
         return true;
       }
     }
@@ -75,7 +87,9 @@ class CellDelegate : public QStyledItemDelegate {
   }
 
  private:
+  static constexpr const char* kRefused = "kiravRefusedText";
   Browse& desc_;
+  bool refusing_ = false;  // a refusal box is shown over the open cell
 };
 
 // The view never picks a row by itself: focus arriving with no cursor row (the record stands

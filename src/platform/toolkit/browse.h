@@ -4,7 +4,8 @@
 // rows Qt asks to paint, a screenful at a time. The cursor and the source's current record
 // move together both ways, and the highlighted row is always the cursor row, whoever moved
 // either (mouse, keys, code, or an assistive tool through the accessibility interface).
-// Footers (two lines) are computed at each redisplay.
+// Footers (two lines) are computed at each redisplay. A cell whose text is refused at Enter
+// stays open with the text for correction; left unchanged, its edit is given up as with Esc.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -262,8 +263,16 @@ void ListDialog::build() {
     }
   }
   if (!focus) {
-    for (EntryState& s : entries_)
-      if (s.edit->focusPolicy() != Qt::NoFocus) { focus = s.edit; break; }
+    // The first entry or combo in element order, which is the focus order: a form whose first
+    // row is a combo starts there.
+    for (const auto& ep : list_.elements()) {
+      if ((ep->kind != Kind::Entry && ep->kind != Kind::Combo) || !ep->widget) continue;
+      QWidget* w = ep->widget;
+      if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+        focus = w;
+        break;
+      }
+    }
   }
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
@@ -334,8 +343,12 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
 }
 
 void ListDialog::loadEntry(EntryState& s) {
+  const FieldType type = s.desc->binding->type();
+  QString pic = s.desc->pic;
+  // A number without decimals takes no comma back: it is shown ungrouped for editing.
+  if (type.kind == FieldKind::Number && type.decimals == 0) pic.remove(u',');
   QString text;
-  guarded([&] { text = displayText(s.desc->binding->type(), s.desc->binding->get(), s.desc->pic); });
+  guarded([&] { text = displayText(type, s.desc->binding->get(), pic); });
   s.edit->setText(text);
   s.edit->setCursorPosition(0);
   // As the widget gives it back (an input mask may drop the blanks of an empty date).
@@ -620,6 +633,19 @@ bool ListDialog::eventFilter(QObject* watched, QEvent* event) {
         scroll_->ensureWidgetVisible(w);
       auto it = messages_.find(watched);
       if (it != messages_.end()) showMessage(*it);
+      return false;
+    }
+    case QEvent::FocusOut: {
+      // Leaving an entry commits it. The line edit says editingFinished only for text its
+      // validator accepts whole, so what the field cannot hold ("1,50,0") is refused here. A box
+      // or popup taking the focus is no leaving.
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      auto* edit = qobject_cast<QLineEdit*>(watched);
+      if (!edit || closing_ || edit->window() != this || edit->hasAcceptableInput() ||
+          reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+      for (EntryState& s : entries_)
+        if (s.edit == edit) commitEntry(s);
       return false;
     }
     default:

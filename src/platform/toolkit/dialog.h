@@ -2,8 +2,9 @@
 // Runs an element list as one modal window: DC_READGUI builds the Qt dialog from the list
 // (every widget named as its element) and hands it to the screen seam, which runs it (Qt) or
 // gives it to the test's driver (scripted). The running window keeps hot keys, the message
-// line and the entries' writes; DC_GETREFRESH redisplays it from the data and
-// DC_READGUIEVENT(6) closes it.
+// line and the entries' writes (an entry writes when it is left or at Enter, and what its field
+// cannot hold is refused then, the typed text kept); DC_GETREFRESH redisplays it from the data
+// and DC_READGUIEVENT(6) closes it.
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
@@ -41,7 +42,9 @@ struct DialogOptions {
   int icon = 0;                    // icon resource (0: the default of DC_ICONDEFAULT)
   std::optional<QFont> labelFont = {}, entryFont = {};
   int captionWidthPx = 0;          // entries with a caption start this far right of it
-  QString focus = {};              // element focused when the window opens
+  // Element focused when the window opens; none: the first entry or combo, in element order,
+  // that takes the focus.
+  QString focus = {};
   // Runs as soon as the window exists (before it is shown).
   std::function<void(class ListDialog&)> onCreate = {};
 };

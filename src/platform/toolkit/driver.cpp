@@ -56,8 +56,14 @@ void Driver::sendKey(QWidget* to, int qtKey, const QString& text) {
 
 void Driver::focus(const QString& name) {
   QWidget* w = widget(name);
+  QWidget* before = dialog_->focusWidget();
+  const bool active = dialog_->isActiveWindow();
   w->setFocus(Qt::OtherFocusReason);
-  // The window may not be active offscreen: tell the element itself as well.
+  // The window may not be active offscreen: tell the element left and the element itself.
+  if (!active && before && before != w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(before, &out);
+  }
   QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
   QApplication::sendEvent(w, &in);
 }

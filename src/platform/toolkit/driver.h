@@ -33,6 +33,7 @@ class Driver {
   void press(const QString& name);
   // A key into the focused widget (the window when nothing has the focus).
   void key(Key k);
+  // Moves the focus to the element as a click would; the element left is told it lost it.
   void focus(const QString& name);
   // The mouse pointer moves onto the element.
   void hover(const QString& name);
