@@ -27,6 +27,7 @@ std::string systemReason(int err) {
     case EDQUOT: return "disk je pun";
     case EROFS: return "sistem fajlova je samo za čitanje";
     case EIO: return "greška pri čitanju ili upisu na disk";
+    case EAGAIN:  // a lock held elsewhere (EWOULDBLOCK is the same number)
     case EBUSY:
     case ETXTBSY: return "fajl je u upotrebi";
     case EMFILE:
