@@ -131,6 +131,28 @@ std::string entryListedTwiceAroundKeysOutOfOrder(TempDir& dir) {
   return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 1, "A"}, {0, 9, "B"}, {}}});
 }
 
+// Record 5 as the root's separator and again as the only entry of the right leaf: A 1 | C 5 |
+// C 5. Going back from the last entry, the equal key beside it is the separator above the
+// leaf's left edge.
+std::string lastEntryListedAgainAsItsSeparator(TempDir& dir) {
+  tableOf(dir, {"A", "B", "B", "B", "C"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 5, "C"}, {ntxPageAt(2), 0, ""}},
+                  {{0, 1, "A"}, {}},
+                  {{0, 5, "C"}, {}}});
+}
+
+// The leaf of A 1 on both sides of the root's B 2: a walk enters it again right after B 2,
+// before any entry came twice.
+std::string pageOnBothSidesOfASeparator(TempDir& dir) {
+  tableOf(dir, {"A", "B"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 2, "B"}, {ntxPageAt(1), 0, ""}},
+                  {{0, 1, "A"}, {}}});
+}
+
 // 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
 // every listing.
 std::string sharedPages(TempDir& dir) {
@@ -244,6 +266,10 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
        "listed twice"},
       {"entry listed twice around keys out of order: count", entryListedTwiceAroundKeysOutOfOrder,
        count, "listed twice"},
+      {"last entry listed again as its separator: skip back", lastEntryListedAgainAsItsSeparator,
+       skipBackFromTheEnd, "listed twice"},
+      {"page on both sides of a separator: count", pageOnBothSidesOfASeparator, count,
+       "reached twice"},
       // The walk meets the first entry of the page listed again before it enters the page again.
       {"pages reached twice: count", sharedPages, count, "listed twice"},
       {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},
