@@ -42,7 +42,7 @@ void lockIndexByte(int fd, const std::string& path, bool write) {
   bool announced = false;
   auto giveUp = [&](int err) {
     if (announced) (void)sys::lockRange(fd, F_UNLCK, kWriterWaitsByte, 1);
-    fail(path, "lock", err, "cannot lock the index");
+    fail(path, "lock", err, "Indeks se ne može zaključati");
   };
   for (;;) {
     if (sys::lockRange(fd, write ? F_WRLCK : F_RDLCK, kIndexLockByte, 1) == 0) {
@@ -86,14 +86,14 @@ NtxIndex::Impl::~Impl() {
 }
 
 void NtxIndex::Impl::damaged(const std::string& what) const {
-  fail(path, "read", 0, "damaged index file: " + what);
+  fail(path, "read", 0, "Indeks je oštećen: " + what);
 }
 
 void NtxIndex::Impl::readHeader(bool full) {
   unsigned char h[kPage];
   ssize_t got = sys::preadAll(fd, h, full ? kPage : 12, 0);
-  if (got < 0) fail(path, "read", errno, "cannot read the index header");
-  if (static_cast<size_t>(got) < (full ? kPage : 12)) damaged("shorter than its header");
+  if (got < 0) fail(path, "read", errno, "Zaglavlje indeksa se ne može pročitati");
+  if (static_cast<size_t>(got) < (full ? kPage : 12)) damaged("fajl je kraći od svog zaglavlja");
   uint16_t sig = rd16(h);
   uint16_t ver = rd16(h + 2);
   uint32_t r = rd32(h + 4);
@@ -102,14 +102,15 @@ void NtxIndex::Impl::readHeader(bool full) {
     signature = sig;
     uint16_t base = sig & 0x0007;
     if ((base != 0x0003 && base != 0x0006 && base != 0x0007) || (sig & 0xFFE0) != 0)
-      fail(path, "open", 0, "index flags " + hex(sig) + " are not supported");
-    if (h[280] != 0) fail(path, "open", 0, "descending indexes are not supported");
+      fail(path, "open", 0, "Oznake indeksa " + hex(sig) + " nisu podržane");
+    if (h[280] != 0) fail(path, "open", 0, "Opadajući indeksi nisu podržani");
     writable = (sig & 0x0010) == 0 && h[278] == 0;
     size_t item = rd16(h + 12), kl = rd16(h + 14), m = rd16(h + 18);
     if (kl == 0 || kl > kMaxKeyLength || item != kl + 8 || m < 2 ||
         2 * (m + 2) + (m + 1) * item > kPage)
-      damaged("key length " + std::to_string(kl) + ", item size " + std::to_string(item) +
-              ", " + std::to_string(m) + " keys per page do not agree");
+      damaged("dužina ključa " + std::to_string(kl) + ", veličina stavke " +
+              std::to_string(item) + " i broj ključeva po strani " + std::to_string(m) +
+              " se ne slažu");
     g.set(kl, m);
     if (const RawLayout want(kl, m); !(want == layout)) {
       // Cached pages of another shape go, and the memory they sat in.
@@ -131,19 +132,19 @@ void NtxIndex::Impl::readHeader(bool full) {
   // The size only changes with the version: measured again when that moved.
   if (full || !headerKnown || ver != version || r != root || fr != freeHead) {
     dropCache();
-    if (sys::fstatSize(fd, &fileSize) != 0) fail(path, "read", errno, "cannot read the index");
+    if (sys::fstatSize(fd, &fileSize) != 0) fail(path, "read", errno, "Indeks se ne može pročitati");
   }
   version = ver;
   root = r;
   freeHead = fr;
-  checkRef(root, "root page");
-  if (freeHead != 0) checkRef(freeHead, "free page");
+  checkRef(root, "korena strana");
+  if (freeHead != 0) checkRef(freeHead, "slobodna strana");
   headerKnown = true;
 }
 
 void NtxIndex::Impl::checkRef(uint32_t off, const char* what) const {
   if (off < kPage || off % kPage != 0 || static_cast<off_t>(off) + kPage > fileSize)
-    damaged(std::string(what) + " offset " + std::to_string(off) + " out of range");
+    damaged(std::string(what) + " na " + std::to_string(off) + " je van opsega");
 }
 
 void NtxIndex::Impl::lock(bool write) {
@@ -220,10 +221,10 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, Mode mode) {
   m->exclusive = mode == Mode::Exclusive;
   m->fd = sys::open(path, O_RDWR);
   if (m->fd < 0 && openRefusedAsBusy(errno)) return nullptr;
-  if (m->fd < 0) fail(path, "open", errno, "cannot open the index");
+  if (m->fd < 0) fail(path, "open", errno, "Indeks se ne može otvoriti");
   if (sys::lockRange(m->fd, m->exclusive ? F_WRLCK : F_RDLCK, kShareByte, 1) != 0) {
     if (errno == EAGAIN || errno == EACCES) return nullptr;
-    fail(path, "lock", errno, "cannot lock the index");
+    fail(path, "lock", errno, "Indeks se ne može zaključati");
   }
   // The header's fixed part is read once; the moving part (version, root, free) per lock.
   if (!m->exclusive) lockIndexByte(m->fd, path, false);

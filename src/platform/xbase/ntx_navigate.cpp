@@ -82,7 +82,7 @@ void NtxIndex::Impl::checkStep(std::string_view fromKey, const Path& to, bool fo
   const Raw& p = page(to.back().page);
   int c = std::memcmp(p.keyPtr(to.back().index), fromKey.data(), g.keyLength);
   if (forward ? c < 0 : c > 0)
-    damaged("keys out of order in page at " + std::to_string(to.back().page));
+    damaged("ključevi nisu po redu u strani na " + std::to_string(to.back().page));
   if (c == 0)
     checkFound(to);
   else
@@ -99,7 +99,8 @@ void NtxIndex::Impl::checkFound(const Path& at) {
   char key[kMaxKeyLength];
   std::memcpy(key, p.keyPtr(at.back().index), g.keyLength);
   if (!locate({key, g.keyLength}, p.recno(at.back().index), checked) || checked != at)
-    damaged("keys out of order or listed twice in page at " + std::to_string(at.back().page));
+    damaged("ključevi nisu po redu ili je stavka navedena dva puta u strani na " +
+            std::to_string(at.back().page));
 }
 
 bool NtxIndex::Impl::runGoesOn(const Path& path, bool forward) {
@@ -231,7 +232,7 @@ void NtxIndex::walk(std::string_view from,
       fresh = run.meet(recno);
     }
     if (!fresh)
-      m.damaged("an entry is listed twice in page at " + std::to_string(path.back().page));
+      m.damaged("stavka je navedena dva puta u strani na " + std::to_string(path.back().page));
     ++met;
     if (!visit(key, recno)) return;
     // A long walk lets a writer elsewhere in as a read run does, then goes on after the

@@ -24,7 +24,7 @@ NtxIndex::Impl::Page& NtxIndex::Impl::mutablePage(uint32_t off) {
 void NtxIndex::Impl::writePage(uint32_t off, const Page& p) {
   unsigned char raw[kPage];
   encodePage(g, p.n(), p.child.data(), p.recno.data(), p.keys.data(), raw);
-  if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
+  if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "Indeks se ne može upisati");
   if (static_cast<off_t>(off) + kPage > fileSize) fileSize = off + kPage;
   Raw* r = cache.find(off);
   if (!r) r = cache.put(off, takeRaw());
@@ -37,21 +37,21 @@ uint32_t NtxIndex::Impl::allocPage() {
     uint32_t off = freeHead;
     unsigned char raw[kPage];
     if (sys::preadAll(fd, raw, kPage, off) != kPageBytes)
-      fail(path, "read", errno, "cannot read the index");
+      fail(path, "read", errno, "Indeks se ne može pročitati");
     size_t slot = rd16(raw + 2);
-    if (slot + 4 > kPage) damaged("free page at " + std::to_string(off));
+    if (slot + 4 > kPage) damaged("slobodna strana na " + std::to_string(off) + " je neispravna");
     uint32_t next = rd32(raw + slot);
-    if (next != 0) checkRef(next, "free page");
+    if (next != 0) checkRef(next, "slobodna strana");
     // A free page that this update already changed or took is still in use.
     if (next == off || edits.count(off) || !taken.insert(off).second)
-      damaged("free page at " + std::to_string(off) + " is in use");
+      damaged("slobodna strana na " + std::to_string(off) + " je u upotrebi");
     freeHead = next;
     forget(off);
     return off;
   }
   off_t end = (fileSize + kPage - 1) / kPage * kPage;
   // Page references are 32-bit byte offsets.
-  if (end + kPage > off_t{0xFFFFFFFF}) fail(path, "write", EFBIG, "the index file is full");
+  if (end + kPage > off_t{0xFFFFFFFF}) fail(path, "write", EFBIG, "Fajl indeksa je pun");
   fileSize = end + kPage;
   return static_cast<uint32_t>(end);
 }
@@ -60,7 +60,7 @@ void NtxIndex::Impl::freePage(uint32_t off) {
   unsigned char raw[kPage];
   encodePage(g, 0, nullptr, nullptr, nullptr, raw);
   wr32(raw + g.first, freeHead);
-  if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "cannot write the index");
+  if (sys::pwriteAll(fd, raw, kPage, off) != 0) fail(path, "write", errno, "Indeks se ne može upisati");
   forget(off);
   freeHead = off;
 }
@@ -71,7 +71,7 @@ void NtxIndex::Impl::writeHeader() {
   wr16(h + 2, ++version);
   wr32(h + 4, root);
   wr32(h + 8, freeHead);
-  if (sys::pwriteAll(fd, h, sizeof h, 0) != 0) fail(path, "write", errno, "cannot write the index");
+  if (sys::pwriteAll(fd, h, sizeof h, 0) != 0) fail(path, "write", errno, "Indeks se ne može upisati");
 }
 
 // ---- the tree
@@ -142,7 +142,7 @@ void NtxIndex::Impl::removeAt(Path& path) {
       off = c.child(c.n());
     }
     Page& leaf = mutablePage(path.back().page);
-    if (leaf.n() == 0) damaged("empty leaf page at " + std::to_string(path.back().page));
+    if (leaf.n() == 0) damaged("prazna strana lista na " + std::to_string(path.back().page));
     size_t last = leaf.n() - 1;
     p.recno[i] = leaf.recno[last];
     std::memcpy(p.keys.data() + i * g.keyLength, leaf.keys.data() + last * g.keyLength,
@@ -218,15 +218,17 @@ void NtxIndex::Impl::checkSiblings(const Path& path, size_t d, uint32_t lOff, ui
                                    const Page& l, const Page& r) const {
   bool twice = lOff == rOff;
   for (size_t k = 0; k < d; ++k) twice = twice || path[k].page == lOff || path[k].page == rOff;
-  if (twice) damaged("page at " + std::to_string(rOff) + " is listed twice");
+  if (twice) damaged("strana na " + std::to_string(rOff) + " je navedena dva puta");
   if (l.leaf() != r.leaf())
-    damaged("leaves at different depths below page at " + std::to_string(path[d - 1].page));
+    damaged("listovi su na različitim dubinama ispod strane na " +
+            std::to_string(path[d - 1].page));
 }
 
 void NtxIndex::Impl::requireWritable() const {
   if (!writable)
     fail(path, "write", 0,
-         "index flags " + hex(signature) + " allow reading only: rebuild the index");
+         "Oznake indeksa " + hex(signature) +
+             " dozvoljavaju samo čitanje: indeks treba napraviti ponovo");
 }
 
 // ---- updates

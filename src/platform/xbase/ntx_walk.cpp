@@ -34,13 +34,13 @@ size_t NtxIndex::Impl::cachePages() const {
 const NtxIndex::Impl::Raw& NtxIndex::Impl::readPage(uint32_t off) {
   if (!pinned)
     for (size_t cap = cachePages(); cache.size() >= cap;) spare.push_back(cache.takeOldest());
-  checkRef(off, "page");
+  checkRef(off, "strana");
   Raw* r = takeRaw();
   ssize_t got = sys::preadAll(fd, r->b(), kPage, off);
   if (got != kPageBytes) {
     spare.push_back(r);
-    if (got < 0) fail(path, "read", errno, "cannot read the index");
-    damaged("page at " + std::to_string(off) + " is cut short");
+    if (got < 0) fail(path, "read", errno, "Indeks se ne može pročitati");
+    damaged("strana na " + std::to_string(off) + " je skraćena");
   }
   try {
     check(off, *r);
@@ -89,21 +89,22 @@ void NtxIndex::Impl::forget(uint32_t off) {
 void NtxIndex::Impl::check(uint32_t off, Raw& r) const {
   size_t n = rd16(r.b());
   if (n > g.M)
-    damaged("page at " + std::to_string(off) + " holds " + std::to_string(n) + " keys");
+    damaged("strana na " + std::to_string(off) + " ima previše ključeva (" + std::to_string(n) +
+            ")");
   bool leaf = true;
   for (size_t j = 0; j <= n; ++j) {
     size_t slot = r.slot(j);
     if (slot < g.first || slot + g.item > kPage)
-      damaged("item offset " + std::to_string(slot) + " out of range in page at " +
+      damaged("položaj stavke " + std::to_string(slot) + " je van opsega u strani na " +
               std::to_string(off));
     uint32_t c = rd32(r.b() + slot);
-    if (c != 0) checkRef(c, "child page");
+    if (c != 0) checkRef(c, "podređena strana");
     if (j == 0) leaf = c == 0;
     if ((c == 0) != leaf)
-      damaged("page at " + std::to_string(off) + " mixes leaf and branch items");
+      damaged("strana na " + std::to_string(off) + " meša stavke lista i grane");
   }
   // Only an empty index has a page without keys, and that page is the root leaf.
-  if (n == 0 && !leaf) damaged("branch page at " + std::to_string(off) + " holds no keys");
+  if (n == 0 && !leaf) damaged("strana grane na " + std::to_string(off) + " nema ključeva");
   fill(r, n, leaf);
 }
 
@@ -167,11 +168,11 @@ size_t NtxIndex::Impl::lowerBound(const Raw& p, const char* key, size_t len,
 
 const NtxIndex::Impl::Raw& NtxIndex::Impl::enter(const Path& path, uint32_t off,
                                                  PageSet* walked) {
-  if (path.size() >= kMaxDepth) damaged("the tree has a cycle");
+  if (path.size() >= kMaxDepth) damaged("stablo ima petlju");
   for (const Step& s : path)
-    if (s.page == off) damaged("the tree has a cycle through page at " + std::to_string(off));
+    if (s.page == off) damaged("stablo ima petlju kroz stranu na " + std::to_string(off));
   if (walked && !walked->enter(off))
-    damaged("page at " + std::to_string(off) + " is reached twice");
+    damaged("strana na " + std::to_string(off) + " se dostiže dva puta");
   return page(off);
 }
 
@@ -232,36 +233,36 @@ void NtxIndex::verify() {
   uint32_t prevRecno = 0;
   bool havePrev = false;
   auto bad = [&](uint32_t off, const std::string& what) {
-    m.damaged("page at " + std::to_string(off) + ": " + what);
+    m.damaged("strana na " + std::to_string(off) + ": " + what);
   };
   // Raw check: every offsets table is a permutation of all slots.
   auto checkSlots = [&](uint32_t off) {
     unsigned char raw[kPage];
-    if (sys::preadAll(m.fd, raw, kPage, off) != kPageBytes) bad(off, "cannot be read");
+    if (sys::preadAll(m.fd, raw, kPage, off) != kPageBytes) bad(off, "ne može se pročitati");
     std::vector<bool> used(g.M + 1);
     for (size_t j = 0; j <= g.M; ++j) {
       size_t slot = rd16(raw + 2 + 2 * j);
       if (slot < g.first || (slot - g.first) % g.item != 0 || (slot - g.first) / g.item > g.M ||
           used[(slot - g.first) / g.item])
-        bad(off, "offsets table is not a permutation");
+        bad(off, "spisak položaja stavki nije permutacija");
       used[(slot - g.first) / g.item] = true;
     }
   };
   std::function<void(uint32_t, int)> visit = [&](uint32_t off, int depth) {
     if (depth >= static_cast<int>(kMaxDepth) || !seen.insert(off).second)
-      bad(off, "reached twice (cycle)");
+      bad(off, "dostiže se dva puta (petlja)");
     checkSlots(off);
     Page p = m.decoded(off);
-    if (off != m.root && p.n() < g.half) bad(off, "fewer than half the keys");
-    if (p.n() == 0 && (off != m.root || !p.leaf())) bad(off, "no keys");
+    if (off != m.root && p.n() < g.half) bad(off, "ima manje od pola ključeva");
+    if (p.n() == 0 && (off != m.root || !p.leaf())) bad(off, "nema ključeva");
     if (p.leaf() && leafDepth < 0) leafDepth = depth;
-    if (p.leaf() && depth != leafDepth) bad(off, "leaves at different depths");
+    if (p.leaf() && depth != leafDepth) bad(off, "listovi su na različitim dubinama");
     for (size_t i = 0; i <= p.n(); ++i) {
       if (!p.leaf()) visit(p.child[i], depth + 1);
       if (i == p.n()) break;
       std::string k(p.key(i, g.keyLength));
       if (havePrev && (k < prevKey || (k == prevKey && p.recno[i] <= prevRecno)))
-        bad(off, "keys out of (key, record) order");
+        bad(off, "ključevi nisu po redu (ključ, zapis)");
       prevKey = std::move(k);
       prevRecno = p.recno[i];
       havePrev = true;
@@ -269,11 +270,11 @@ void NtxIndex::verify() {
   };
   visit(m.root, 0);
   for (uint32_t f = m.freeHead; f != 0;) {
-    if (!seen.insert(f).second) bad(f, "free page also in use or listed twice");
+    if (!seen.insert(f).second) bad(f, "slobodna strana je i u upotrebi ili je navedena dva puta");
     unsigned char raw[kPage];
-    if (sys::preadAll(m.fd, raw, kPage, f) != kPageBytes) bad(f, "cannot be read");
+    if (sys::preadAll(m.fd, raw, kPage, f) != kPageBytes) bad(f, "ne može se pročitati");
     f = rd32(raw + rd16(raw + 2));
-    if (f != 0) m.checkRef(f, "free page");
+    if (f != 0) m.checkRef(f, "slobodna strana");
   }
 }
 
