@@ -131,6 +131,28 @@ std::string entryListedTwiceAroundKeysOutOfOrder(TempDir& dir) {
   return indexOf(dir, test::ntxPageAt(0), {{{0, 9, "B"}, {0, 1, "A"}, {0, 9, "B"}, {}}});
 }
 
+// Record 5 as the root's separator and again as the only entry of the right leaf: A 1 | C 5 |
+// C 5. Going back from the last entry, the equal key beside it is the separator above the
+// leaf's left edge.
+std::string lastEntryListedAgainAsItsSeparator(TempDir& dir) {
+  tableOf(dir, {"A", "B", "B", "B", "C"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 5, "C"}, {ntxPageAt(2), 0, ""}},
+                  {{0, 1, "A"}, {}},
+                  {{0, 5, "C"}, {}}});
+}
+
+// The leaf of A 1 on both sides of the root's B 2: a walk enters it again right after B 2,
+// before any entry came twice.
+std::string pageOnBothSidesOfASeparator(TempDir& dir) {
+  tableOf(dir, {"A", "B"});
+  using test::ntxPageAt;
+  return indexOf(dir, ntxPageAt(0),
+                 {{{ntxPageAt(1), 2, "B"}, {ntxPageAt(1), 0, ""}},
+                  {{0, 1, "A"}, {}}});
+}
+
 // 21 pages, each branch listing the page below it twice: 2^21 entries for a walk that follows
 // every listing.
 std::string sharedPages(TempDir& dir) {
@@ -231,25 +253,29 @@ TEST(DamagedFiles, RefusedWithinASecondNamingTheFile) {
     Act act;
     const char* says;
   } cases[] = {
-      {"keys out of order: skip", keysOutOfOrder, skipToTheEnd, "keys out of order"},
-      {"keys out of order: top under a filter", keysOutOfOrder, topUnderAFilter, "keys out of order"},
-      {"keys out of order: locate", keysOutOfOrder, locateNone, "keys out of order"},
-      {"entry listed twice: skip", entryListedTwice, skipToTheEnd, "listed twice"},
-      {"entry listed twice: skip back", entryListedTwice, skipBackFromTheEnd, "listed twice"},
-      {"entry listed twice: next", entryListedTwice, nextFromFirst, "listed twice"},
-      {"entry listed twice: count", entryListedTwice, count, "listed twice"},
-      {"first entry listed twice: skip", firstEntryListedTwice, skipToTheEnd, "listed twice"},
-      {"first entry listed twice: count", firstEntryListedTwice, count, "listed twice"},
+      {"keys out of order: skip", keysOutOfOrder, skipToTheEnd, "nisu po redu"},
+      {"keys out of order: top under a filter", keysOutOfOrder, topUnderAFilter, "nisu po redu"},
+      {"keys out of order: locate", keysOutOfOrder, locateNone, "nisu po redu"},
+      {"entry listed twice: skip", entryListedTwice, skipToTheEnd, "navedena dva puta"},
+      {"entry listed twice: skip back", entryListedTwice, skipBackFromTheEnd, "navedena dva puta"},
+      {"entry listed twice: next", entryListedTwice, nextFromFirst, "navedena dva puta"},
+      {"entry listed twice: count", entryListedTwice, count, "navedena dva puta"},
+      {"first entry listed twice: skip", firstEntryListedTwice, skipToTheEnd, "navedena dva puta"},
+      {"first entry listed twice: count", firstEntryListedTwice, count, "navedena dva puta"},
       {"entry listed twice across pages: skip", entryListedTwiceAcrossPages, skipToTheEnd,
-       "listed twice"},
+       "navedena dva puta"},
       {"entry listed twice around keys out of order: count", entryListedTwiceAroundKeysOutOfOrder,
-       count, "listed twice"},
+       count, "navedena dva puta"},
+      {"last entry listed again as its separator: skip back", lastEntryListedAgainAsItsSeparator,
+       skipBackFromTheEnd, "navedena dva puta"},
+      {"page on both sides of a separator: count", pageOnBothSidesOfASeparator, count,
+       "dostiže dva puta"},
       // The walk meets the first entry of the page listed again before it enters the page again.
-      {"pages reached twice: count", sharedPages, count, "listed twice"},
-      {"pages reached twice: skip", sharedPages, skipToTheEnd, "listed twice"},
-      {"pages reached twice: locate", sharedPages, locateNone, "listed twice"},
-      {"branch without keys: key changed", branchWithoutKeys, changeTheKeyOfC, "holds no keys"},
-      {"branch without keys: removed", branchWithoutKeys, removeC, "holds no keys"},
+      {"pages reached twice: count", sharedPages, count, "navedena dva puta"},
+      {"pages reached twice: skip", sharedPages, skipToTheEnd, "navedena dva puta"},
+      {"pages reached twice: locate", sharedPages, locateNone, "navedena dva puta"},
+      {"branch without keys: key changed", branchWithoutKeys, changeTheKeyOfC, "nema ključeva"},
+      {"branch without keys: removed", branchWithoutKeys, removeC, "nema ključeva"},
       {"19 decimals", nineteenDecimals, readEveryNumber, "IZNOS"},
       {"header short of the fields: read", headerShortOfTheFields, readEveryNumber, "dužine zaglavlja"},
       {"header short of the fields: write", headerShortOfTheFields, writeEveryName, "dužine zaglavlja"},

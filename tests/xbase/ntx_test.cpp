@@ -408,16 +408,16 @@ TEST(NtxFile, DamagedFilesGiveClearErrors) {
     const char* says;
   } cases[] = {
       {"slot", [&](std::string& b) { b[root + 2] = static_cast<char>(0xF0), b[root + 3] = 3; },
-       "item offset"},
-      {"child", [&](std::string& b) { put32(b, root + item0, 0x7FFFFC00); }, "out of range"},
-      {"odd child", [&](std::string& b) { put32(b, root + item0, 1025); }, "out of range"},
+       "položaj stavke"},
+      {"child", [&](std::string& b) { put32(b, root + item0, 0x7FFFFC00); }, "van opsega"},
+      {"odd child", [&](std::string& b) { put32(b, root + item0, 1025); }, "van opsega"},
       {"cycle", [&](std::string& b) { put32(b, u32(b, root + item0) + u16(b, u32(b, root + item0) + 2), root); },
-       "cycle"},
-      {"root", [&](std::string& b) { put32(b, 4, 0x10000000); }, "root"},
-      {"flags", [&](std::string& b) { b[0] = 0x26; }, "flags 0x0026"},
-      {"descending", [&](std::string& b) { b[280] = 1; }, "descending"},
-      {"key length", [&](std::string& b) { b[14] = 0; }, "key length"},
-      {"short", [&](std::string& b) { b.resize(500); }, "shorter"},
+       "petlju"},
+      {"root", [&](std::string& b) { put32(b, 4, 0x10000000); }, "korena strana"},
+      {"flags", [&](std::string& b) { b[0] = 0x26; }, "Oznake indeksa 0x0026"},
+      {"descending", [&](std::string& b) { b[280] = 1; }, "Opadajući"},
+      {"key length", [&](std::string& b) { b[14] = 0; }, "dužina ključa"},
+      {"short", [&](std::string& b) { b.resize(500); }, "kraći"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

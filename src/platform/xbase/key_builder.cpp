@@ -17,12 +17,12 @@ KeyBuilder::KeyBuilder(std::string_view expression, const std::vector<FieldDef>&
     if (c != ' ') expr += c;
   expression_ = text::upper(expr);
   auto fail = [&](const std::string& why) -> void {
-    throw Error(path, "index", 0, "Key expression \"" + expression_ + "\": " + why);
+    throw Error(path, "index", 0, "Izraz ključa \"" + expression_ + "\": " + why);
   };
   auto findField = [&](const std::string& name) -> const FieldDef& {
     for (const FieldDef& f : fields)
       if (f.name == name) return f;
-    fail("no field " + name + " in the table");
+    fail("tabela nema polje " + name);
     throw;  // not reached
   };
   std::vector<std::string> items;
@@ -34,21 +34,21 @@ KeyBuilder::KeyBuilder(std::string_view expression, const std::vector<FieldDef>&
     }
   }
   for (const std::string& item : items) {
-    if (item.empty()) fail("empty part");
+    if (item.empty()) fail("prazan deo");
     if (item.rfind("STRZERO(", 0) == 0 && item.back() == ')') {
       std::string inner = item.substr(8, item.size() - 9);
       size_t comma = inner.find(',');
-      if (comma == std::string::npos) fail("STRZERO needs a width");
+      if (comma == std::string::npos) fail("STRZERO traži širinu");
       const FieldDef& f = findField(inner.substr(0, comma));
-      if (f.type != 'N') fail("STRZERO of a field that is not numeric");
+      if (f.type != 'N') fail("STRZERO polja koje nije numeričko");
       int w = std::atoi(inner.c_str() + comma + 1);
-      if (w < 1 || w > 20) fail("bad STRZERO width");
+      if (w < 1 || w > 20) fail("neispravna širina za STRZERO");
       parts_.push_back({f.offset, f.width, 'Z', w});
       keyLength_ += static_cast<size_t>(w);
     } else {
       const FieldDef& f = findField(item);
-      if (items.size() > 1 && f.type != 'C') fail("only text fields can be joined");
-      if (f.type == 'M') fail("memo fields have no key");
+      if (items.size() > 1 && f.type != 'C') fail("spajati se mogu samo znakovna polja");
+      if (f.type == 'M') fail("memo polja nemaju ključ");
       parts_.push_back({f.offset, f.width, f.type, 0});
       keyLength_ += static_cast<size_t>(f.width);
       if (items.size() == 1) {
@@ -58,7 +58,7 @@ KeyBuilder::KeyBuilder(std::string_view expression, const std::vector<FieldDef>&
       }
     }
   }
-  if (keyLength_ < 1 || keyLength_ > 250) fail("key length out of range");
+  if (keyLength_ < 1 || keyLength_ > 250) fail("dužina ključa je van opsega");
 }
 
 void KeyBuilder::build(const char* record, char* out) const {

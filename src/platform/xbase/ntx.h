@@ -156,8 +156,15 @@ class NtxIndex {
   // not be in the index any more) and return the neighbour, empty at the ends. From the entry
   // the last navigation returned, while the index is unchanged, they step without a descent.
   // A neighbour that does not move on (a lower key for next, a higher one for prev, or an
-  // entry the file lists twice) throws Error; so does an entry listed twice where first, last
-  // or seek land.
+  // entry the file lists twice) throws Error.
+  // first, last and seek throw Error for a damaged page on their way down, a page already on
+  // that way (a cycle) or a way deeper than any real tree. Where they land, the entry is
+  // checked when the entry beside it their way (after it for first and seek, before it for
+  // last, be that in a page above) has the same key, or when it sits in a branch page: its own
+  // search by (key, record number) must lead to that very place, else Error (the file lists it
+  // twice, or keys are out of order around it); along a run of equal keys in another record
+  // order, that search refuses a page reached twice. An entry with no equal key beside it is
+  // not checked, and disorder elsewhere in the file is not looked for.
   std::optional<NtxEntry> first();
   std::optional<NtxEntry> last();
   std::optional<NtxEntry> next(std::string_view key, uint32_t recno);

@@ -28,7 +28,7 @@ class PageWriter {
   PageWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buf_.reserve(kBatch); }
   uint32_t next() const { return next_; }
   unsigned char* add() {
-    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "the index would pass 4 GB");
+    if (next_ > 0xFFFFFFFFu - kPage) fail(path_, "write", EFBIG, "Indeks bi prešao 4 GB");
     if (buf_.size() + kPage > kBatch) flush();
     size_t at = buf_.size();
     buf_.resize(at + kPage);
@@ -38,7 +38,7 @@ class PageWriter {
   void flush() {
     if (buf_.empty()) return;
     if (sys::pwriteAll(fd_, buf_.data(), buf_.size(), written_) != 0)
-      fail(path_, "write", errno, "cannot write the new index");
+      fail(path_, "write", errno, "Novi indeks se ne može upisati");
     written_ += static_cast<off_t>(buf_.size());
     buf_.clear();
   }
@@ -135,33 +135,34 @@ uint32_t writeTree(PageWriter& w, const Geometry& g, const NtxKeys& keys) {
 
 void buildNtx(const std::string& path, const NtxLayout& desc, const NtxKeys& keys) {
   if (desc.keyLength == 0 || desc.keyLength > kMaxKeyLength || keys.keyLength() != desc.keyLength)
-    fail(path, "create", 0, "invalid key length " + std::to_string(desc.keyLength));
+    fail(path, "create", 0, "Neispravna dužina ključa " + std::to_string(desc.keyLength));
   Geometry g;
   g.set(desc.keyLength, maxKeysFor(desc.keyLength));
 
   std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
   (void)sys::unlink(tmp);  // a leftover of an earlier run of this process number
   int fd = sys::open(tmp, O_RDWR | O_CREAT | O_EXCL, 0664);
-  if (fd < 0) fail(path, "create", errno, "cannot create the new index file " + tmp);
+  if (fd < 0)
+    fail(path, "create", errno, "Privremeni fajl novog indeksa se ne može napraviti: " + tmp);
   try {
     // Held while the file is written: a sweep leaves the file of a running build alone.
     if (sys::lockRange(fd, F_WRLCK, lockoffset::kShare, 1) != 0)
-      fail(path, "lock", errno, "cannot lock the new index file " + tmp);
+      fail(path, "lock", errno, "Privremeni fajl novog indeksa se ne može zaključati: " + tmp);
     PageWriter w(fd, path);
     uint32_t root = writeTree(w, g, keys);
     w.flush();
     unsigned char header[kPage];
     encodeHeader(g, kSignature, 1, root, 0, desc.decimals, desc.expression, header);
     if (sys::pwriteAll(fd, header, kPage, 0) != 0)
-      fail(path, "write", errno, "cannot write the new index");
-    if (sys::fsync(fd) != 0) fail(path, "sync", errno, "cannot write the new index to disk");
+      fail(path, "write", errno, "Novi indeks se ne može upisati");
+    if (sys::fsync(fd) != 0) fail(path, "sync", errno, "Novi indeks se ne može upisati na disk");
     if (sys::close(fd) != 0) {
       fd = -1;
-      fail(path, "write", errno, "cannot write the new index");
+      fail(path, "write", errno, "Novi indeks se ne može upisati");
     }
     fd = -1;
     if (sys::rename(tmp, path) != 0)
-      fail(path, "rename", errno, "cannot put the new index in place");
+      fail(path, "rename", errno, "Novi indeks se ne može staviti na mesto starog");
   } catch (...) {
     if (fd >= 0) sys::close(fd);
     (void)sys::unlink(tmp);

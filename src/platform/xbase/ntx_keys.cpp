@@ -93,7 +93,8 @@ void NtxKeys::reserve(size_t count) {
 
 void NtxKeys::spill() {
   std::FILE* f = std::tmpfile();
-  if (!f) throw Error("index keys", "create", errno, "cannot create a temporary file to sort in");
+  if (!f)
+    throw Error("", "create", errno, "Privremeni fajl za sortiranje ključeva se ne može napraviti");
   runs_.push_back(f);
   // A run is written and read back in blocks of our own: the stream adds no buffer of its own.
   (void)std::setvbuf(f, nullptr, _IONBF, 0);
@@ -106,7 +107,8 @@ void NtxKeys::spill() {
   size_t filled = 0;
   auto write = [&] {
     if (filled > 0 && std::fwrite(out.get(), 1, filled, f) != filled)
-      throw Error("index keys", "write", errno, "cannot write a temporary file to sort in");
+      throw Error("", "write", errno,
+                  "Privremeni fajl za sortiranje ključeva se ne može upisati");
     filled = 0;
   };
   std::vector<uint32_t> order = headOrder();
@@ -167,7 +169,8 @@ void NtxKeys::forEachSorted(const std::function<void(const char* key, uint32_t r
     if (s.pos == s.end) {
       const size_t want = std::min(s.left + 1, perBlock) * entry;
       if (std::fread(s.block.get(), 1, want, s.file) != want)
-        throw Error("index keys", "read", errno, "cannot read back a temporary file to sort in");
+        throw Error("", "read", errno,
+                    "Privremeni fajl za sortiranje ključeva se ne može pročitati");
       s.pos = 0;
       s.end = want;
     }
