@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/xbase/error.h"
@@ -16,10 +15,10 @@ namespace {
 // said in Serbian, as in every error box; any other reason stays Qt's.
 QString startFailure(const QProcess& process) {
   const QString why = process.errorString();
-  for (int err : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EIO, EBUSY, ETXTBSY, EMFILE, ENFILE,
-                  ENOTDIR}) {
-    if (why.endsWith(QString::fromLocal8Bit(std::strerror(err))))
-      return QString::fromStdString(systemReason(err));
+  for (int err = 1; err < 256; ++err) {
+    const std::string own = std::strerror(err), serbian = systemReason(err);
+    if (serbian != own && why.endsWith(QString::fromLocal8Bit(own.c_str())))
+      return QString::fromStdString(serbian);
   }
   return why;
 }
