@@ -95,11 +95,17 @@ FieldCheck checkDate(const QString& typed) {
 
 }  // namespace
 
-QString entryNumberText(int64_t value, const QString& picture) {
-  const int decimals = pictureDecimals(picture);
+QString entryPicture(const QString& picture, int decimals) {
   QString shown = picture;
   if (decimals == 0) shown.remove(u',');
-  return QString::fromStdString(formatPicture(value, decimals, shown.toStdString())).trimmed();
+  return shown;
+}
+
+QString entryNumberText(int64_t value, const QString& picture) {
+  const int decimals = pictureDecimals(picture);
+  return QString::fromStdString(
+             formatPicture(value, decimals, entryPicture(picture, decimals).toStdString()))
+      .trimmed();
 }
 
 int pictureDecimals(const QString& picture) {

@@ -27,8 +27,12 @@ FieldCheck checkEntryField(const EntryField& field, const QString& typed);
 // The decimals a number picture carries ("999,999.99" -> 2, "99" -> 0).
 int pictureDecimals(const QString& picture);
 
-// The text a number entry starts with: the value in the picture's form, trimmed, without the
-// grouping commas when the picture has no decimals, so that the entry takes back what it shows.
+// The picture a number entry shows its value in for editing: without the grouping commas when
+// the value has no decimals (a comma is refused there), so that the entry takes back what it
+// shows.
+QString entryPicture(const QString& picture, int decimals);
+
+// The text a number entry starts with: the value in its entry picture, trimmed.
 QString entryNumberText(int64_t value, const QString& picture);
 
 }  // namespace kirav::screen

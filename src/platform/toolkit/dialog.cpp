@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/screen/entry.h"
 #include "platform/screen/qt_screen.h"
 #include "platform/toolkit/browse.h"
 #include "platform/toolkit/guard.h"
@@ -344,9 +345,8 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
 
 void ListDialog::loadEntry(EntryState& s) {
   const FieldType type = s.desc->binding->type();
-  QString pic = s.desc->pic;
-  // A number without decimals takes no comma back: it is shown ungrouped for editing.
-  if (type.kind == FieldKind::Number && type.decimals == 0) pic.remove(u',');
+  const QString pic =
+      type.kind == FieldKind::Number ? screen::entryPicture(s.desc->pic, type.decimals) : s.desc->pic;
   QString text;
   guarded([&] { text = displayText(type, s.desc->binding->get(), pic); });
   s.edit->setText(text);
