@@ -207,6 +207,8 @@ TEST(AccountWindow, RowFormRefusesAnAmountWhenItsEntryIsLeft) {
       if (c.refused) {
         EXPECT_EQ(d.text(c.entry), c.typed);
         EXPECT_EQ(errors.back().text, QStringLiteral("Neispravan broj: ") + c.typed);
+        EXPECT_EQ(dlg.focusWidget(), d.widget(c.entry));  // back for the correction
+        d.fill(c.entry, "0");
       } else {
         EXPECT_EQ(d.text(c.entry).trimmed(), "1500.00");
       }

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -325,25 +324,10 @@ TEST(ToolkitBrowse, AnAmountCellNeverScalesWhatWasTyped) {
   });
 }
 
-// A box takes the focus while it is shown, as the desktop's does: the widget that had it is told
-// it lost it to another window.
-struct FocusTakingScreen : ScriptedScreen {
-  void box(screen::BoxKind kind, const QString& text, const QString& title) override {
-    QWidget* had = QApplication::focusWidget();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (!had && w->isVisible() && w->focusWidget()) had = w->focusWidget();
-    if (had) {
-      QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-      QApplication::sendEvent(had, &out);
-    }
-    ScriptedScreen::box(kind, text, title);
-  }
-};
-
 // The refusal at Enter leaves the cell open with the typed text for correction, also when the
 // box took the focus; left unchanged, the cell is given up without a second box.
 TEST(ToolkitBrowse, ARefusedCellIsKeptForCorrectionAndGivenUpWhenLeft) {
-  FocusTakingScreen screen;
+  test::FocusTakingScreen screen;
   Fixture f;
   f.run(screen, [&](Driver& d) {
     auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));

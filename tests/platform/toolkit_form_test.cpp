@@ -9,6 +9,7 @@
 #include <cmath>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -126,11 +127,65 @@ TEST(ToolkitForm, ReadOnlyEntryTakesNoFocusAndEnterMovesOn) {
     EXPECT_EQ(d.widget("eProcenat")->focusPolicy(), Qt::NoFocus);
     d.focus("eIznos");
     d.key(Key::Enter);
-    EXPECT_EQ(d.widget("eDatum"), d.widget("eDatum")->window()->focusWidget());
-    d.key(Key::Enter);  // the last editable entry: the focus stays, nothing closes
+    QWidget* window = d.widget("eDatum")->window();
+    EXPECT_EQ(window->focusWidget(), d.widget("eDatum"));
+    d.key(Key::Enter);  // past the read-only entry to the combo
+    EXPECT_EQ(window->focusWidget(), d.widget("cVrsta"));
+    d.key(Key::Enter);  // the last element that takes the focus: it stays, nothing closes
+    EXPECT_EQ(window->focusWidget(), d.widget("cVrsta"));
     EXPECT_TRUE(d.isOpen());
     d.press("bExit");
   });
+}
+
+// However a refused entry is left, there is one box, and then the focus and the caret are back
+// in it with the typed text, so the user corrects it at once; an action clicked meanwhile does
+// not run. The boxes take the focus, as the desktop's do.
+TEST(ToolkitForm, ARefusedEntryHasTheFocusBackAfterOneBox) {
+  const struct {
+    const char* how;
+    std::function<void(Driver&)> leave;
+  } ways[] = {
+      {"Enter", [](Driver& d) { d.key(Key::Enter); }},
+      {"Tab", [](Driver& d) { d.key(Key::Tab); }},
+      {"a click on another entry", [](Driver& d) { d.click("eIme"); }},
+      {"a click on a button", [](Driver& d) { d.click("bSnimi"); }},
+      {"Exit", [](Driver& d) { d.click("bExit"); }},
+  };
+  const struct {
+    const char* entry;
+    const char* typed;
+    const char* corrected;
+  } entries[] = {{"eIznos", "1234.5", "12.50"}, {"eDatum", "31.02.2026", "28.02.2026"}};
+  for (const auto& way : ways) {
+    for (const auto& e : entries) {
+      SCOPED_TRACE(std::string(way.how) + " from " + e.entry);
+      test::FocusTakingScreen screen;
+      Form f;
+      f.run(screen, [&](Driver& d) {
+        auto& dlg = *static_cast<QDialog*>(d.widget(e.entry)->window());
+        dlg.activateWindow();
+        QCoreApplication::processEvents();  // as on a desktop: focus changes tell both sides
+        ASSERT_EQ(QApplication::activeWindow(), &dlg);
+        auto* edit = qobject_cast<QLineEdit*>(d.widget(e.entry));
+        d.focus(e.entry);
+        edit->selectAll();
+        edit->del();
+        d.type(e.typed);
+        way.leave(d);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), e.typed);
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+        EXPECT_EQ(screen.callsOf("error").size(), 1u);
+        EXPECT_EQ(d.fill(e.entry, e.corrected), e.corrected);
+        d.click("bExit");
+      });
+      EXPECT_EQ(screen.callsOf("error").size(), 1u);
+      EXPECT_EQ(f.saved, 0);
+      if (QString(e.entry) == "eIznos") EXPECT_EQ(f.iznos, 1250);
+      else EXPECT_EQ(f.datum, *Date::fromYmd(2026, 2, 28));
+    }
+  }
 }
 
 TEST(ToolkitForm, ButtonsHotKeysAndHiddenButtonsKeepTheirPlace) {

@@ -149,18 +149,33 @@ TEST_F(Forms, RowsStandInTheFormsOrder) {
 }
 
 // Each form opens with the focus in its first row: the card form in the name, the educator
-// form in its service-type combo.
-TEST_F(Forms, TheFocusStartsInTheFirstRow) {
+// form in its service-type combo. Enter walks the rows, through the combo as through an entry.
+TEST_F(Forms, TheFocusStartsInTheFirstRowAndEnterWalksThroughTheCombo) {
   store.addCard({{"IME", "A"}});
   QStringList focused;
-  const auto note = [&focused](QDialog& dlg) {
-    focused << (dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString());
-    Driver(&dlg).press("bExit");
+  const auto focusName = [](QDialog& dlg) {
+    return dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
   };
-  screen.drive(note).drive(note);
+  screen.drive([&](QDialog& dlg) {
+    Driver d(&dlg);
+    focused << focusName(dlg);
+    d.focus("VASP_2");
+    for (int i = 0; i < 2; ++i) {
+      d.key(toolkit::Key::Enter);
+      focused << focusName(dlg);
+    }
+    d.press("bExit");
+  });
+  screen.drive([&](QDialog& dlg) {
+    Driver d(&dlg);
+    focused << focusName(dlg);
+    d.key(toolkit::Key::Enter);
+    focused << focusName(dlg);
+    d.press("bExit");
+  });
   EDIT_KARTON();
   EDIT_VASPITAC([] { ADD_FAILURE() << "no redisplay"; });
-  EXPECT_EQ(focused, QStringList({"IME", "xVRSTA"}));
+  EXPECT_EQ(focused, QStringList({"IME", "VRSTA", "DAT_UPIS", "xVRSTA", "xGRUPA"}));
   EXPECT_EQ(screen.kinds(), "window:dialog window:dialog");
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 
 #include "platform/screen/entry.h"
 #include "platform/xbase/error.h"
@@ -206,6 +208,17 @@ void ScriptedScreen::progressClose() { record(QStringLiteral("progress-close"), 
 void ScriptedScreen::beep(int hertz) { record(QStringLiteral("beep"), QString::number(hertz), {}); }
 void ScriptedScreen::pause(int milliseconds) {
   record(QStringLiteral("pause"), QString::number(milliseconds), {});
+}
+
+void FocusTakingScreen::box(screen::BoxKind kind, const QString& text, const QString& title) {
+  QWidget* had = QApplication::focusWidget();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!had && w->isVisible() && w->focusWidget()) had = w->focusWidget();
+  if (had) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(had, &out);
+  }
+  ScriptedScreen::box(kind, text, title);
 }
 
 }  // namespace kirav::test

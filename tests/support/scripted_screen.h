@@ -104,4 +104,11 @@ class ScriptedScreen : public screen::Screen {
   screen::Screen* previous_ = nullptr;
 };
 
+// A scripted screen whose boxes take the focus while they are shown, as the desktop's do: the
+// widget that had it is told it lost it to another window.
+class FocusTakingScreen : public ScriptedScreen {
+ public:
+  void box(screen::BoxKind kind, const QString& text, const QString& title) override;
+};
+
 }  // namespace kirav::test

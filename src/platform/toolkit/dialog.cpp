@@ -1,5 +1,6 @@
 #include "platform/toolkit/dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -335,11 +336,6 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
     }
     QApplication::beep();
   });
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-    if (closing_) return;
-    for (EntryState& s : entries_)
-      if (s.edit == edit) commitEntry(s);
-  });
   loadEntry(entries_.back());
 }
 
@@ -359,7 +355,13 @@ void ListDialog::loadEntry(EntryState& s) {
   s.edit->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-bool ListDialog::commitEntry(EntryState& s) {
+ListDialog::EntryState* ListDialog::entryOf(QObject* edit) {
+  for (EntryState& s : entries_)
+    if (s.edit == edit) return &s;
+  return nullptr;
+}
+
+bool ListDialog::commitEntry(EntryState& s, bool quiet) {
   if (s.edit->isReadOnly()) return true;
   const QString typed = s.edit->text();
   if (typed == s.shown) return true;
@@ -367,13 +369,33 @@ bool ListDialog::commitEntry(EntryState& s) {
   QString why;
   if (!parseEntry(s.desc->binding->type(), typed, &v, &why) ||
       !(why = s.desc->binding->refusal(v)).isEmpty()) {
-    showMessage(why);
-    showRefusal(why);
+    if (!quiet) {
+      if (s.edit == returning_) returning_ = nullptr;  // this is its refusal
+      showMessage(why);
+      showRefusal(why);
+    }
     return false;
   }
   const bool ok = guarded([&] { s.desc->binding->put(v); });
   loadEntry(s);
   return ok;
+}
+
+void ListDialog::entryLeft(EntryState& s) {
+  if (closing_ || s.edit == returning_ || commitEntry(s, true)) return;
+  // The box waits until the move that left the entry has finished: shown in the middle of a
+  // click it would swallow the button's release, and the focus would stay where it went.
+  returning_ = s.edit;
+  QMetaObject::invokeMethod(
+      this,
+      [this, edit = s.edit] {
+        // An action started by the same click may have refused it already.
+        if (returning_ != edit || closing_) return;
+        EntryState* again = entryOf(edit);
+        if (again && !commitEntry(*again)) edit->setFocus(Qt::OtherFocusReason);
+        returning_ = nullptr;
+      },
+      Qt::QueuedConnection);
 }
 
 bool ListDialog::commitEntries() {
@@ -577,13 +599,16 @@ BrowseWidget* ListDialog::browseWidget(const QString& name) const {
   return b ? b->live.data() : nullptr;
 }
 
-void ListDialog::focusNextEntry(QLineEdit* from) {
-  auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [from](const EntryState& s) { return s.edit == from; });
-  if (it == entries_.end()) return;
-  for (auto next = it + 1; next != entries_.end(); ++next) {
-    if (next->edit->focusPolicy() != Qt::NoFocus && next->edit->isVisible() == isVisible()) {
-      next->edit->setFocus(Qt::TabFocusReason);
+void ListDialog::focusNext(QWidget* from) {
+  const auto& all = list_.elements();
+  auto it = std::find_if(all.begin(), all.end(), [from](const auto& e) { return e->widget == from; });
+  if (it == all.end()) return;
+  for (++it; it != all.end(); ++it) {
+    const Element& e = **it;
+    if ((e.kind != Kind::Entry && e.kind != Kind::Combo) || !e.widget) continue;
+    QWidget* w = e.widget;
+    if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(this)) {
+      w->setFocus(Qt::TabFocusReason);
       return;
     }
   }
@@ -596,13 +621,15 @@ bool ListDialog::handleKey(QWidget* target, QKeyEvent* k) {
   if (inEntry && (key == Key::Insert || key == Key::Delete)) return false;
   if (key == Key::Enter) {
     if (BrowseWidget* b = browseAbove(target); b && b->enter()) return true;
-    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-      for (EntryState& s : entries_) {
-        if (s.edit == edit) {
-          if (commitEntry(s)) focusNextEntry(edit);
-          return true;
-        }
-      }
+    if (EntryState* s = entryOf(target)) {
+      if (commitEntry(*s)) focusNext(s->edit);
+      return true;
+    }
+    // A combo's list takes its own keys; on the closed combo (or its edit line) Enter moves on.
+    QWidget* combo = qobject_cast<QComboBox*>(target) ? target : target->parentWidget();
+    if (auto* box = qobject_cast<QComboBox*>(combo); box && !box->view()->isVisible()) {
+      focusNext(box);
+      return true;
     }
     if (auto* pb = qobject_cast<QPushButton*>(target)) {
       pb->click();
@@ -636,16 +663,16 @@ bool ListDialog::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::FocusOut: {
-      // Leaving an entry commits it. The line edit says editingFinished only for text its
-      // validator accepts whole, so what the field cannot hold ("1,50,0") is refused here. A box
-      // or popup taking the focus is no leaving.
+      // Leaving an entry commits it. A box or popup taking the focus is no leaving: what the
+      // entry holds is written when it fits, a refusal waits until the entry is left.
+      EntryState* s = closing_ ? nullptr : entryOf(watched);
+      if (!s) return false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      auto* edit = qobject_cast<QLineEdit*>(watched);
-      if (!edit || closing_ || edit->window() != this || edit->hasAcceptableInput() ||
-          reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return false;
-      for (EntryState& s : entries_)
-        if (s.edit == edit) commitEntry(s);
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        if (s->edit->hasAcceptableInput()) commitEntry(*s, true);
+      } else {
+        entryLeft(*s);
+      }
       return false;
     }
     default:

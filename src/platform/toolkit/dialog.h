@@ -2,13 +2,15 @@
 // Runs an element list as one modal window: DC_READGUI builds the Qt dialog from the list
 // (every widget named as its element) and hands it to the screen seam, which runs it (Qt) or
 // gives it to the test's driver (scripted). The running window keeps hot keys, the message
-// line and the entries' writes (an entry writes when it is left or at Enter, and what its field
-// cannot hold is refused then, the typed text kept); DC_GETREFRESH redisplays it from the data
-// and DC_READGUIEVENT(6) closes it.
+// line and the entries' writes (an entry writes when it is left or at Enter; what its field
+// cannot hold is refused then with one box, the typed text kept and the focus back in it); Enter
+// in an entry or on a closed combo moves to the next entry or combo; DC_GETREFRESH redisplays
+// it from the data and DC_READGUIEVENT(6) closes it.
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -99,11 +101,17 @@ class ListDialog : public QDialog {
   void buildEntry(Entry& e, QWidget* parent);
   void buildCombo(Combo& c, QWidget* parent);
   void loadEntry(EntryState& s);
-  bool commitEntry(EntryState& s);
+  EntryState* entryOf(QObject* edit);
+  // Writes the entry when its text changed; false when refused, which is shown unless quiet.
+  bool commitEntry(EntryState& s, bool quiet = false);
+  // The entry was left (Tab, a click elsewhere): what it cannot hold is refused once the move
+  // has finished, and the focus goes back to it.
+  void entryLeft(EntryState& s);
   void loadCombo(ComboState& s);
   void updateHidden();
   bool handleKey(QWidget* target, QKeyEvent* key);
-  void focusNextEntry(QLineEdit* from);
+  // Enter: the focus moves to the next entry or combo, in element order, that takes it.
+  void focusNext(QWidget* from);
 
   ElementList& list_;
   DialogOptions options_;
@@ -118,6 +126,7 @@ class ListDialog : public QDialog {
   QHash<int, std::function<void()>> hotKeys_;
   std::vector<std::pair<Element*, QWidget*>> hideable_;
   bool closing_ = false;
+  QPointer<QLineEdit> returning_;  // left with a refused text; its refusal is still to be shown
 };
 
 // The dialog toolkit's calls as the program makes them.

@@ -54,18 +54,38 @@ void Driver::sendKey(QWidget* to, int qtKey, const QString& text) {
   QApplication::sendEvent(to, &release);
 }
 
-void Driver::focus(const QString& name) {
-  QWidget* w = widget(name);
+void Driver::moveFocus(QWidget* w, Qt::FocusReason reason) {
   QWidget* before = dialog_->focusWidget();
   const bool active = dialog_->isActiveWindow();
-  w->setFocus(Qt::OtherFocusReason);
+  w->setFocus(reason);
   // The window may not be active offscreen: tell the element left and the element itself.
   if (!active && before && before != w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QFocusEvent out(QEvent::FocusOut, reason);
     QApplication::sendEvent(before, &out);
   }
-  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+  QFocusEvent in(QEvent::FocusIn, reason);
   QApplication::sendEvent(w, &in);
+}
+
+void Driver::focus(const QString& name) {
+  moveFocus(widget(name), Qt::OtherFocusReason);
+  settle();
+}
+
+void Driver::click(const QString& name) {
+  QWidget* w = widget(name);
+  if (w->focusPolicy() & Qt::ClickFocus) moveFocus(w, Qt::MouseFocusReason);
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (b->isHidden() || !b->isEnabled())
+      throw std::runtime_error("button not available: " + name.toStdString());
+    b->click();
+  }
+  settle();
+}
+
+void Driver::settle() {
+  // What the window left for after the act (a refusal shown once a move has finished).
+  QCoreApplication::sendPostedEvents(dialog_, QEvent::MetaCall);
 }
 
 void Driver::type(const QString& text) {
@@ -92,11 +112,13 @@ void Driver::press(const QString& name) {
   if (b->isHidden() || !b->isEnabled())
     throw std::runtime_error("button not available: " + name.toStdString());
   b->click();
+  settle();
 }
 
 void Driver::key(Key k) {
   QWidget* to = dialog_->focusWidget() ? dialog_->focusWidget() : dialog_;
   sendKey(to, qtKeyOf(k));
+  settle();
 }
 
 void Driver::hover(const QString& name) {

@@ -35,6 +35,9 @@ class Driver {
   void key(Key k);
   // Moves the focus to the element as a click would; the element left is told it lost it.
   void focus(const QString& name);
+  // A click on the element: the focus moves to it as the mouse press gives it, then a button
+  // acts on the release; what the window left for after the click runs last.
+  void click(const QString& name);
   // The mouse pointer moves onto the element.
   void hover(const QString& name);
   // Chooses a menu item or a menu-bar entry by its element name.
@@ -68,6 +71,8 @@ class Driver {
  private:
   BrowseWidget* browse(const QString& name) const;
   void sendKey(QWidget* to, int qtKey, const QString& text = {});
+  void moveFocus(QWidget* to, Qt::FocusReason reason);
+  void settle();
   QDialog* dialog_;
 };
 
