@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "platform/files/process.h"
@@ -52,6 +54,31 @@ TEST(ExternalProgram, AMissingProgramDoesNotStartWithOrWithoutWaiting) {
       EXPECT_EQ(run.error.toStdString(),
                 "Program se ne može pokrenuti: /nonexistent/WRITE.EXE (nema takvog fajla ili foldera)");
     }
+  }
+}
+
+// Qt's reason ends with the system's words; the box says the cause in Serbian, and a fork
+// refused for want of room for another process is no file in use.
+TEST(ExternalProgram, TheReasonAProgramDidNotStartIsSaidInSerbian) {
+  const auto qt = [](const char* prefix, int err) {
+    return QString::fromLatin1(prefix) + QString::fromLocal8Bit(std::strerror(err));
+  };
+  const struct {
+    QString why;
+    std::string reason;
+  } cases[] = {
+      {qt("Resource error (fork failure): ", EAGAIN), "previše pokrenutih procesa"},
+      {qt("Resource error (fork failure): ", ENOMEM), "nema dovoljno memorije"},
+      {qt("execve: ", ENOENT), "nema takvog fajla ili foldera"},
+      {qt("execve: ", EACCES), "pristup nije dozvoljen"},
+      {qt("execve: ", ETXTBSY), "fajl je u upotrebi"},
+      {qt("execve: ", ENOEXEC), "fajl nije program za ovaj sistem"},
+      {qt("chdir: ", EPROTO), "sistemska greška " + std::to_string(EPROTO)},
+      {QStringLiteral("Process failed to start"), "Process failed to start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why.toStdString());
+    EXPECT_EQ(files::startFailureReason(c.why).toStdString(), c.reason);
   }
 }
 

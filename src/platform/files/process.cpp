@@ -4,26 +4,30 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/xbase/error.h"
 
 namespace kirav::files {
-namespace {
 
-// Qt's reason why a program did not start ends with the system's words: the usual causes are
-// said in Serbian, as in every error box; any other reason stays Qt's.
-QString startFailure(const QProcess& process) {
-  const QString why = process.errorString();
+QString startFailureReason(const QString& why) {
+  // The longest of the system's texts that ends it: strerror speaks the user's language, where
+  // one text may end another.
+  int cause = 0;
+  qsizetype length = 0;
   for (int err = 1; err < 256; ++err) {
-    const std::string own = std::strerror(err), serbian = systemReason(err);
-    if (serbian != own && why.endsWith(QString::fromLocal8Bit(own.c_str())))
-      return QString::fromStdString(serbian);
+    const QString own = QString::fromLocal8Bit(std::strerror(err));
+    if (own.size() > length && why.endsWith(own)) {
+      cause = err;
+      length = own.size();
+    }
   }
-  return why;
+  if (cause == 0) return why;
+  // Starting a program, EAGAIN is fork's (or exec's) limit on processes, not a held lock.
+  if (cause == EAGAIN) return QStringLiteral("previše pokrenutih procesa");
+  return QString::fromStdString(systemReason(cause));
 }
-
-}  // namespace
 
 ResolvedProgram resolveProgram(const QString& program, const QStringList& args, Missing missing) {
   if (program.contains(u'/')) return {program, args};
@@ -71,7 +75,7 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
   process.start();
   if (!process.waitForStarted(-1)) {
     run.error = QStringLiteral("Program se ne može pokrenuti: ") + program + QStringLiteral(" (") +
-                startFailure(process) + u')';
+                startFailureReason(process.errorString()) + u')';
     return run;
   }
   run.started = true;

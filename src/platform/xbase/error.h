@@ -26,8 +26,8 @@ class Error : public std::runtime_error {
   std::string message_;
 };
 
-// The system's reason for errno err, as the user reads it: Serbian (UTF-8) for the usual causes,
-// strerror's own words for the rest. "" for 0.
+// The system's reason for errno err, as the user reads it: always Serbian (UTF-8), a wording of
+// its own for the usual causes, "sistemska greška N" for the rest. "" for 0.
 std::string systemReason(int err);
 
 }  // namespace kirav
