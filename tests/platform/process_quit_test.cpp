@@ -74,7 +74,7 @@ TEST(ExternalProgram, TheReasonAProgramDidNotStartIsSaidInSerbian) {
       {qt("execve: ", ETXTBSY), "fajl je u upotrebi"},
       {qt("execve: ", ENOEXEC), "fajl nije program za ovaj sistem"},
       {qt("chdir: ", EPROTO), "sistemska greška " + std::to_string(EPROTO)},
-      {QStringLiteral("Process failed to start"), "Process failed to start"},
+      {QStringLiteral("Process failed to start"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why.toStdString());

@@ -23,7 +23,7 @@ QString startFailureReason(const QString& why) {
       length = own.size();
     }
   }
-  if (cause == 0) return why;
+  if (cause == 0) return {};  // Qt's own English says nothing the user could act on
   // Starting a program, EAGAIN is fork's (or exec's) limit on processes, not a held lock.
   if (cause == EAGAIN) return QStringLiteral("previše pokrenutih procesa");
   return QString::fromStdString(systemReason(cause));
@@ -74,8 +74,9 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start();
   if (!process.waitForStarted(-1)) {
-    run.error = QStringLiteral("Program se ne može pokrenuti: ") + program + QStringLiteral(" (") +
-                startFailureReason(process.errorString()) + u')';
+    run.error = QStringLiteral("Program se ne može pokrenuti: ") + program;
+    if (const QString reason = startFailureReason(process.errorString()); !reason.isEmpty())
+      run.error += QStringLiteral(" (") + reason + u')';
     return run;
   }
   run.started = true;

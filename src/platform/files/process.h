@@ -37,7 +37,7 @@ struct ResolvedProgram {
 ResolvedProgram resolveProgram(const QString& program, const QStringList& args, Missing missing);
 
 // Qt's reason why a program did not start (QProcess::errorString()) as the user reads it: its
-// trailing system cause in Serbian, as every error box says it; a reason without one as it is.
+// trailing system cause in Serbian, as every error box says it; "" for a reason without one.
 QString startFailureReason(const QString& why);
 
 }  // namespace kirav::files
