@@ -391,9 +391,9 @@ void ListDialog::entryLeft(EntryState& s) {
       [this, edit = s.edit] {
         // An action started by the same click may have refused it already.
         if (returning_ != edit || closing_) return;
+        returning_ = nullptr;
         EntryState* again = entryOf(edit);
         if (again && !commitEntry(*again)) edit->setFocus(Qt::OtherFocusReason);
-        returning_ = nullptr;
       },
       Qt::QueuedConnection);
 }
