@@ -75,12 +75,14 @@ void Driver::focus(const QString& name) {
 void Driver::click(const QString& name) {
   QWidget* w = widget(name);
   if (w->focusPolicy() & Qt::ClickFocus) moveFocus(w, Qt::MouseFocusReason);
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    if (b->isHidden() || !b->isEnabled())
-      throw std::runtime_error("button not available: " + name.toStdString());
-    b->click();
-  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) clickButton(b, name);
   settle();
+}
+
+void Driver::clickButton(QAbstractButton* b, const QString& name) {
+  if (b->isHidden() || !b->isEnabled())
+    throw std::runtime_error("button not available: " + name.toStdString());
+  b->click();
 }
 
 void Driver::settle() {
@@ -109,9 +111,7 @@ QString Driver::fill(const QString& name, const QString& text) {
 void Driver::press(const QString& name) {
   auto* b = qobject_cast<QAbstractButton*>(widget(name));
   if (!b) throw std::runtime_error("not a button: " + name.toStdString());
-  if (b->isHidden() || !b->isEnabled())
-    throw std::runtime_error("button not available: " + name.toStdString());
-  b->click();
+  clickButton(b, name);
   settle();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/toolkit/elements.h"
 
+class QAbstractButton;
 class QAction;
 
 namespace kirav::toolkit {
@@ -72,6 +73,8 @@ class Driver {
   BrowseWidget* browse(const QString& name) const;
   void sendKey(QWidget* to, int qtKey, const QString& text = {});
   void moveFocus(QWidget* to, Qt::FocusReason reason);
+  // Clicks a button that is shown and enabled; throws otherwise.
+  void clickButton(QAbstractButton* b, const QString& name);
   void settle();
   QDialog* dialog_;
 };
