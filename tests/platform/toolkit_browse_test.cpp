@@ -362,6 +362,43 @@ TEST(ToolkitBrowse, ARefusedCellIsKeptForCorrectionAndGivenUpWhenLeft) {
   EXPECT_EQ(errors[2].text, "Neispravan broj: 5,0,0");
 }
 
+// An open cell stays open with its text and caret while a menu or another window has the
+// focus: what is typed after coming back goes on in it.
+TEST(ToolkitBrowse, AnOpenCellKeepsItsTextWhileTheWindowIsAway) {
+  const struct {
+    const char* how;
+    void (*interrupt)(QWidget*);
+  } ways[] = {{"a popup menu", test::popupMenuAndBack},
+              {"another window", test::toAnotherWindowAndBack}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ScriptedScreen screen;
+    Fixture f;
+    f.run(screen, [&](Driver& d) {
+      auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
+      view->window()->activateWindow();
+      QCoreApplication::processEvents();
+      d.pick("oBrowse", 0, 2);
+      d.key(Key::Enter);
+      auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+      ASSERT_TRUE(edit);
+      edit->selectAll();
+      edit->del();
+      d.type("1");
+      way.interrupt(view->window());
+      ASSERT_EQ(view->indexWidget(view->currentIndex()), edit);
+      EXPECT_EQ(QApplication::focusWidget(), edit);
+      EXPECT_EQ(edit->text(), "1");
+      d.type("50");
+      d.key(Key::Enter);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      EXPECT_EQ(d.cell("oBrowse", 0, 2), "150.00");
+    });
+    EXPECT_EQ(f.a->getNumber("IZNOS"), 15000);
+    EXPECT_EQ(f.edited, 1);
+  }
+}
+
 TEST(ToolkitBrowse, RowsOtherWorkstationsAddAppearAtTheNextRefresh) {
   ScriptedScreen screen;
   Fixture f(OpenMode::Shared);

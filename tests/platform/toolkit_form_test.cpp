@@ -36,6 +36,7 @@ struct Form {
   QString vrsta = QString("JASLICE").leftJustified(16);
   bool hidden = true;
   int saved = 0, helped = 0, changed = 0, menuRuns = 0;
+  int64_t helpRead = -1;  // the amount the help found
   QString title = "NASLOV";
 
   Form() {
@@ -63,7 +64,11 @@ struct Form {
     bar.button("bSkriven", 12, "Dodaj", [this] { ++saved; }).key(Key::Insert)
         .hideWhen([this] { return hidden; });
     bar.gap("gRazmak", 12);
-    bar.button("bHelp", 12, "Help", [this] { ++helped; }).key(Key::F1).message("Help [F1]");
+    bar.button("bHelp", 12, "Help", [this] {
+         ++helped;
+         helpRead = iznos;
+         screen::current().box(screen::BoxKind::Help, "Pomoć za formu", "HELP");
+       }).key(Key::F1).message("Help [F1]");
     bar.button("bExit", 12, "Exit", [this] { DC_READGUIEVENT(6, GetList); }).key(Key::Esc);
     GetList.hotKey(Key::F12, [] {});
     auto& menus = GetList.menuBar("oMenuBar");
@@ -151,6 +156,7 @@ TEST(ToolkitForm, ARefusedEntryHasTheFocusBackAfterOneBox) {
       {"a click on another entry", [](Driver& d) { d.click("eIme"); }},
       {"a click on a button", [](Driver& d) { d.click("bSnimi"); }},
       {"Exit", [](Driver& d) { d.click("bExit"); }},
+      {"the close box", [](Driver& d) { d.closeWindow(); }},
   };
   const struct {
     const char* entry;
@@ -186,6 +192,104 @@ TEST(ToolkitForm, ARefusedEntryHasTheFocusBackAfterOneBox) {
       else EXPECT_EQ(f.datum, *Date::fromYmd(2026, 2, 28));
     }
   }
+}
+
+// A box (F1's help), a menu or another window taking the focus in the middle of typing leaves
+// the entry as the user had it: typing goes on at the caret, and what is written when the entry
+// is left is what it then shows. The help reads what was typed so far.
+TEST(ToolkitForm, TypingGoesOnWhereItStoppedAfterABoxAMenuOrAnotherWindow) {
+  const struct {
+    const char* how;
+    std::function<void(Driver&, QWidget*)> interrupt;
+  } ways[] = {
+      {"F1's help", [](Driver& d, QWidget*) { d.key(Key::F1); }},
+      {"a popup menu", [](Driver&, QWidget* window) { test::popupMenuAndBack(window); }},
+      {"another window", [](Driver&, QWidget* window) { test::toAnotherWindowAndBack(window); }},
+  };
+  enum class Caret { All, Home, End };
+  const struct {
+    const char* entry;
+    const char* start;  // filled in first, or none
+    Caret caret;
+    const char *before, *after, *shown;
+  } entries[] = {
+      {"eIznos", nullptr, Caret::All, "1", "50", "150.00"},
+      {"eDatum", "12.05.2019", Caret::Home, "15", "06", "15.06.2019"},
+      {"eIme", nullptr, Caret::End, "X", "Y", "MarkoXY"},
+  };
+  for (const auto& way : ways) {
+    for (const auto& e : entries) {
+      SCOPED_TRACE(std::string(way.how) + " in " + e.entry);
+      test::FocusTakingScreen screen;
+      Form f;
+      f.run(screen, [&](Driver& d) {
+        auto* edit = qobject_cast<QLineEdit*>(d.widget(e.entry));
+        QWidget* window = edit->window();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        if (e.start) d.fill(e.entry, e.start);
+        d.focus(e.entry);
+        if (e.caret == Caret::All) {
+          edit->selectAll();
+          edit->del();
+        } else {
+          edit->setCursorPosition(e.caret == Caret::Home ? 0 : int(edit->text().size()));
+        }
+        d.type(e.before);
+        const QString text = edit->text();
+        const int caret = edit->cursorPosition();
+        way.interrupt(d, window);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), text);
+        EXPECT_EQ(edit->cursorPosition(), caret);
+        d.type(e.after);
+        d.key(Key::Enter);
+        EXPECT_EQ(edit->text(), e.shown);
+        d.click("bExit");
+      });
+      EXPECT_TRUE(screen.callsOf("error").empty());
+      const QString entry = e.entry;
+      if (entry == "eIznos") {
+        EXPECT_EQ(f.iznos, 15000);
+        // The help was given what was typed before it.
+        if (f.helped) {
+          EXPECT_EQ(f.helpRead, 100);
+        }
+      } else if (entry == "eDatum") {
+        EXPECT_EQ(f.datum, *Date::fromYmd(2019, 6, 15));
+      } else {
+        EXPECT_EQ(f.ime, QString("MarkoXY").leftJustified(10));
+      }
+    }
+  }
+}
+
+// The wheel over a combo that does not have the focus changes nothing and takes no focus from
+// the entry being typed in; on the combo that has the focus it turns it.
+TEST(ToolkitForm, TheWheelTurnsOnlyTheComboThatHasTheFocus) {
+  test::FocusTakingScreen screen;
+  Form f;
+  f.run(screen, [&](Driver& d) {
+    auto* edit = qobject_cast<QLineEdit*>(d.widget("eDatum"));
+    edit->window()->activateWindow();
+    QCoreApplication::processEvents();
+    d.focus("eDatum");
+    d.type("31022026");  // a day that does not exist: refused when the entry is left
+    QWidget* combo = d.widget("cVrsta");
+    test::wheelOver(combo, -1);
+    EXPECT_EQ(d.text("cVrsta"), "JASLICE");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text(), "31.02.2026");
+    EXPECT_TRUE(screen.callsOf("error").empty());
+    d.fill("eDatum", "01.03.2026");
+    d.click("cVrsta");
+    test::wheelOver(combo, -1);
+    EXPECT_EQ(d.text("cVrsta"), "OBDANIŠTE");
+    d.click("bExit");
+  });
+  EXPECT_EQ(f.vrsta.trimmed(), "OBDANIŠTE");
+  EXPECT_EQ(f.changed, 1);
+  EXPECT_EQ(f.datum, *Date::fromYmd(2026, 3, 1));
 }
 
 TEST(ToolkitForm, ButtonsHotKeysAndHiddenButtonsKeepTheirPlace) {

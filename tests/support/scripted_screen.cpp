@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 
 #include "platform/screen/entry.h"
 #include "platform/xbase/error.h"
@@ -219,6 +222,51 @@ void FocusTakingScreen::box(screen::BoxKind kind, const QString& text, const QSt
     QApplication::sendEvent(had, &out);
   }
   ScriptedScreen::box(kind, text, title);
+  if (had) {
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(had, &in);
+  }
+}
+
+namespace {
+
+void activate(QWidget* window) {
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() != window)
+    ADD_FAILURE() << "the window " << window->objectName().toStdString() << " is not active";
+}
+
+}  // namespace
+
+void toAnotherWindowAndBack(QWidget* window) {
+  activate(window);
+  QWidget other;
+  other.setObjectName("another program");
+  other.resize(200, 100);
+  other.show();
+  activate(&other);
+  other.close();
+  activate(window);
+}
+
+void popupMenuAndBack(QWidget* window) {
+  activate(window);
+  QMenu menu(window);
+  menu.addAction("Kopiraj");
+  menu.popup(window->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  if (QApplication::activePopupWidget() != &menu) ADD_FAILURE() << "the menu did not open";
+  menu.close();
+  QCoreApplication::processEvents();
+}
+
+void wheelOver(QWidget* widget, int notches) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  QApplication::sendEvent(widget, &wheel);
 }
 
 }  // namespace kirav::test

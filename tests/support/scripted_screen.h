@@ -105,10 +105,18 @@ class ScriptedScreen : public screen::Screen {
 };
 
 // A scripted screen whose boxes take the focus while they are shown, as the desktop's do: the
-// widget that had it is told it lost it to another window.
+// widget that had it is told it lost it to another window, and gets it back when the box goes.
 class FocusTakingScreen : public ScriptedScreen {
  public:
   void box(screen::BoxKind kind, const QString& text, const QString& title) override;
 };
+
+// What a desktop does to the focus in the middle of typing in `window` (made active first):
+// another program's window comes to the front and goes; a popup menu opens and closes.
+void toAnotherWindowAndBack(QWidget* window);
+void popupMenuAndBack(QWidget* window);
+// The mouse wheel turned `notches` (down when negative) with the pointer over `widget`, as the
+// window system delivers it: focus by the widget's policy, on to its parent while ignored.
+void wheelOver(QWidget* widget, int notches);
 
 }  // namespace kirav::test

@@ -70,6 +70,12 @@ class CellDelegate : public QStyledItemDelegate {
     // The refusal box takes the focus while it is shown; Qt's delegate would close the cell
     // then and the typed text would be lost.
     if (edit && refusing_ && event->type() == QEvent::FocusOut) return true;
+    // A box, a menu or another window taking the focus is no leaving: the cell stays open with
+    // its text and caret, and typing goes on in it when the window is back.
+    if (edit && event->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    }
     if (v && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       QString text = edit->text();

@@ -6,6 +6,8 @@
 // either (mouse, keys, code, or an assistive tool through the accessibility interface).
 // Footers (two lines) are computed at each redisplay. A cell whose text is refused at Enter
 // stays open with the text for correction; left unchanged, its edit is given up as with Esc.
+// An open cell stays open, text and caret as they were, while a box, a menu or another window
+// has the focus.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>

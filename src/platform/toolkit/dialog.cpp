@@ -69,6 +69,16 @@ bool isCellEditor(const QWidget* w) {
   return false;
 }
 
+// The text an entry shows its binding's value in.
+QString bindingText(const Entry& e) {
+  const FieldType type = e.binding->type();
+  const QString pic =
+      type.kind == FieldKind::Number ? screen::entryPicture(e.pic, type.decimals) : e.pic;
+  QString text;
+  guarded([&] { text = displayText(type, e.binding->get(), pic); });
+  return text;
+}
+
 BrowseWidget* browseAbove(QWidget* w) {
   for (; w; w = w->parentWidget())
     if (auto* b = dynamic_cast<BrowseWidget*>(w)) return b;
@@ -327,7 +337,7 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
   const int w = edit->fontMetrics().horizontalAdvance('0') * chars + 12;
   edit->setGeometry(r.x(), r.y(), w, std::max(r.height(), oneLine(edit->font())));
   e.widget = edit;
-  entries_.push_back(EntryState{&e, edit, {}});
+  entries_.push_back(EntryState{&e, edit, {}, {}});
   connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
     if (auto* v = dynamic_cast<const EntryValidator*>(edit->validator())) {
       showMessage(v->reason());
@@ -340,15 +350,16 @@ void ListDialog::buildEntry(Entry& e, QWidget* parent) {
 }
 
 void ListDialog::loadEntry(EntryState& s) {
-  const FieldType type = s.desc->binding->type();
-  const QString pic =
-      type.kind == FieldKind::Number ? screen::entryPicture(s.desc->pic, type.decimals) : s.desc->pic;
-  QString text;
-  guarded([&] { text = displayText(type, s.desc->binding->get(), pic); });
-  s.edit->setText(text);
-  s.edit->setCursorPosition(0);
-  // As the widget gives it back (an input mask may drop the blanks of an empty date).
-  s.shown = s.edit->text();
+  const QString text = bindingText(*s.desc);
+  // An entry written as the user left it keeps its text and caret while the binding still
+  // holds that value: typing goes on where it stopped.
+  if (!s.keptAs || *s.keptAs != text || s.edit->text() != s.shown) {
+    s.keptAs.reset();
+    s.edit->setText(text);
+    s.edit->setCursorPosition(0);
+    // As the widget gives it back (an input mask may drop the blanks of an empty date).
+    s.shown = s.edit->text();
+  }
   bool enabled = true;
   if (s.desc->whenFn) guarded([&] { enabled = s.desc->whenFn(); });
   s.edit->setReadOnly(!enabled);
@@ -361,10 +372,17 @@ ListDialog::EntryState* ListDialog::entryOf(QObject* edit) {
   return nullptr;
 }
 
-bool ListDialog::commitEntry(EntryState& s, bool quiet) {
+bool ListDialog::commitEntry(EntryState& s, bool quiet, bool keep) {
   if (s.edit->isReadOnly()) return true;
   const QString typed = s.edit->text();
-  if (typed == s.shown) return true;
+  if (typed == s.shown) {
+    // Written already as the user left it; leaving it shows it as the binding has it.
+    if (s.keptAs && !keep) {
+      s.keptAs.reset();
+      loadEntry(s);
+    }
+    return true;
+  }
   Value v;
   QString why;
   if (!parseEntry(s.desc->binding->type(), typed, &v, &why) ||
@@ -377,6 +395,12 @@ bool ListDialog::commitEntry(EntryState& s, bool quiet) {
     return false;
   }
   const bool ok = guarded([&] { s.desc->binding->put(v); });
+  if (keep && ok) {
+    s.shown = typed;
+    s.keptAs = bindingText(*s.desc);
+    return true;
+  }
+  s.keptAs.reset();
   loadEntry(s);
   return ok;
 }
@@ -401,7 +425,9 @@ void ListDialog::entryLeft(EntryState& s) {
 bool ListDialog::commitEntries() {
   bool ok = true;
   for (EntryState& s : entries_) {
-    if (!commitEntry(s)) {
+    // The entry being typed in keeps its place through an action started from it (a hot
+    // key, a menu): the action reads its value, the user's text and caret stay.
+    if (!commitEntry(s, false, !closing_ && s.edit == focusWidget())) {
       ok = false;
       if (!closing_) {
         s.edit->setFocus(Qt::OtherFocusReason);
@@ -430,6 +456,8 @@ void ListDialog::buildCombo(Combo& c, QWidget* parent) {
   if (!c.look.font && options_.entryFont) box->setFont(*options_.entryFont);
   if (c.look.fg) box->setStyleSheet("color:" + colorCss(*c.look.fg) + ";");
   box->setEditable(!c.pick);
+  // Not the wheel's focus: a wheel over it would take the focus from the entry being typed in.
+  box->setFocusPolicy(Qt::StrongFocus);
   box->addItems(c.items);
   if (c.dropFont) box->view()->setFont(*c.dropFont);
   const int chars = c.at.width > 0 ? qRound(c.at.width) : c.binding->type().width;
@@ -574,8 +602,13 @@ void ListDialog::exitEvent() {
 }
 
 void ListDialog::closeEvent(QCloseEvent* event) {
+  // The close box is refused as Exit is: a refused entry keeps the window open, with one box
+  // and the focus back in the entry.
+  if (!closing_ && !commitEntries()) {
+    event->ignore();
+    return;
+  }
   closing_ = true;
-  commitEntries();
   QDialog::closeEvent(event);
 }
 
@@ -662,14 +695,23 @@ bool ListDialog::eventFilter(QObject* watched, QEvent* event) {
       if (it != messages_.end()) showMessage(*it);
       return false;
     }
+    case QEvent::Wheel: {
+      // The wheel turns only the combo that has the focus: one merely under the pointer would
+      // change its value unseen. The wheel goes on to what lies under it (a scrolled form).
+      auto* box = qobject_cast<QComboBox*>(watched);
+      if (!box || box->window() != this || box->hasFocus()) return false;
+      event->ignore();
+      return true;
+    }
     case QEvent::FocusOut: {
-      // Leaving an entry commits it. A box or popup taking the focus is no leaving: what the
-      // entry holds is written when it fits, a refusal waits until the entry is left.
+      // Leaving an entry commits it. A box, a menu or another window taking the focus is no
+      // leaving: what the entry holds is written as it stands, its text and caret kept, and a
+      // refusal waits until the entry is left.
       EntryState* s = closing_ ? nullptr : entryOf(watched);
       if (!s) return false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-        if (s->edit->hasAcceptableInput()) commitEntry(*s, true);
+        if (s->edit->hasAcceptableInput()) commitEntry(*s, true, true);
       } else {
         entryLeft(*s);
       }

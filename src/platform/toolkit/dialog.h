@@ -3,9 +3,11 @@
 // (every widget named as its element) and hands it to the screen seam, which runs it (Qt) or
 // gives it to the test's driver (scripted). The running window keeps hot keys, the message
 // line and the entries' writes (an entry writes when it is left or at Enter; what its field
-// cannot hold is refused then with one box, the typed text kept and the focus back in it); Enter
-// in an entry or on a closed combo moves to the next entry or combo; DC_GETREFRESH redisplays
-// it from the data and DC_READGUIEVENT(6) closes it.
+// cannot hold is refused then with one box, the typed text kept and the focus back in it, also
+// at the window's close box). A box, a menu or another window taking the focus leaves the entry
+// in place: what fits is written, its text and caret stay. Enter in an entry or on a closed
+// combo moves to the next entry or combo; the wheel turns only a combo that has the focus.
+// DC_GETREFRESH redisplays it from the data and DC_READGUIEVENT(6) closes it.
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
@@ -81,7 +83,11 @@ class ListDialog : public QDialog {
   struct EntryState {
     Entry* desc = nullptr;
     QLineEdit* edit = nullptr;
-    QString shown;  // the text last loaded from the binding
+    QString shown;  // the text whose value the binding holds, as the entry showed it
+    // Set while the entry holds a value written as the user left it (a box, a menu or another
+    // window took the focus): how the binding would show that value. The entry is shown anew
+    // when it is left.
+    std::optional<QString> keptAs;
   };
   struct ComboState {
     Combo* desc = nullptr;
@@ -103,7 +109,8 @@ class ListDialog : public QDialog {
   void loadEntry(EntryState& s);
   EntryState* entryOf(QObject* edit);
   // Writes the entry when its text changed; false when refused, which is shown unless quiet.
-  bool commitEntry(EntryState& s, bool quiet = false);
+  // An entry that keeps its place (keep) is written as it is: its text and caret stay.
+  bool commitEntry(EntryState& s, bool quiet = false, bool keep = false);
   // The entry was left (Tab, a click elsewhere): what it cannot hold is refused once the move
   // has finished, and the focus goes back to it.
   void entryLeft(EntryState& s);
