@@ -67,15 +67,9 @@ class CellDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* edit = qobject_cast<QLineEdit*>(object);
     const auto* v = edit ? dynamic_cast<const EntryValidator*>(edit->validator()) : nullptr;
-    // The refusal box takes the focus while it is shown; Qt's delegate would close the cell
-    // then and the typed text would be lost.
-    if (edit && refusing_ && event->type() == QEvent::FocusOut) return true;
-    // A box, a menu or another window taking the focus is no leaving: the cell stays open with
-    // its text and caret, and typing goes on in it when the window is back.
-    if (edit && event->type() == QEvent::FocusOut) {
-      const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    }
+    // A box (the refusal's too), a menu or another window taking the focus is no leaving: Qt's
+    // delegate would write and close the cell; it stays open with its text and caret.
+    if (edit && focusLent(event)) return false;
     if (v && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       QString text = edit->text();
@@ -83,9 +77,7 @@ class CellDelegate : public QStyledItemDelegate {
       if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
           v->validate(text, pos) != QValidator::Acceptable) {
         edit->setProperty(kRefused, edit->text());
-        refusing_ = true;
         showRefusal(v->reason());
-        refusing_ = false;
         return true;
       }
     }
@@ -95,7 +87,6 @@ class CellDelegate : public QStyledItemDelegate {
  private:
   static constexpr const char* kRefused = "kiravRefusedText";
   Browse& desc_;
-  bool refusing_ = false;  // a refusal box is shown over the open cell
 };
 
 // The view never picks a row by itself: focus arriving with no cursor row (the record stands

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -709,12 +708,8 @@ bool ListDialog::eventFilter(QObject* watched, QEvent* event) {
       // refusal waits until the entry is left.
       EntryState* s = closing_ ? nullptr : entryOf(watched);
       if (!s) return false;
-      const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-        if (s->edit->hasAcceptableInput()) commitEntry(*s, true, true);
-      } else {
-        entryLeft(*s);
-      }
+      if (!focusLent(event)) entryLeft(*s);
+      else if (s->edit->hasAcceptableInput()) commitEntry(*s, true, true);
       return false;
     }
     default:

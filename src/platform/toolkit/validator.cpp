@@ -1,5 +1,6 @@
 #include "platform/toolkit/validator.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 
@@ -52,6 +53,12 @@ QValidator::State EntryValidator::validate(QString& input, int& pos) const {
     }
   }
   return Invalid;
+}
+
+bool focusLent(const QEvent* event) {
+  if (event->type() != QEvent::FocusOut) return false;
+  const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 void prepareLineEdit(QLineEdit* edit, const FieldType& type, const QString& picture) {
