@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include "../support/process.h"
@@ -45,9 +46,11 @@ struct Fixture {
   ElementList GetList;
   int activated = 0, edited = 0;
 
-  explicit Fixture(OpenMode mode = OpenMode::Exclusive, bool footers = true) {
+  explicit Fixture(OpenMode mode = OpenMode::Exclusive, bool footers = true,
+                   bool dateColumn = false) {
     const std::string path = dir.file("DECA.DBF");
-    xbase::Table::create(path, {{"IME", 'C', 12}, {"VRSTA", 'C', 1}, {"IZNOS", 'N', 10, 2}});
+    xbase::Table::create(
+        path, {{"IME", 'C', 12}, {"VRSTA", 'C', 1}, {"IZNOS", 'N', 10, 2}, {"DATUM", 'D', 8}});
     ws.setFolder(dir.path());
     a = ws.use("DECA", OpenMode::Exclusive);
     for (const Row& r : kRows) {
@@ -55,6 +58,7 @@ struct Fixture {
       a->putText("IME", r.ime);
       a->putText("VRSTA", r.vrsta);
       a->putNumber("IZNOS", r.iznos);
+      a->putDate("DATUM", *Date::fromYmd(2026, 3, 1));
     }
     a->createIndex("D_IME", "IME");
     a->createIndex("D_VRSTA", "VRSTA+IME");
@@ -76,6 +80,7 @@ struct Fixture {
                       .picture("999,999.99")
                       .editable();
     if (footers) iznos.footer([this] { return "ZBIR;" + QString::fromStdString(sum()); });
+    if (dateColumn) b.column("DATUM", bindField("DECA", "DATUM", ws)).editable();
     b.onActivate([this] { ++activated; }).afterEdit([this] { ++edited; });
     GetList.hotKey(Key::Esc, [this] { DC_READGUIEVENT(6, GetList); });
   }
@@ -105,6 +110,22 @@ struct Fixture {
     DC_READGUI(GetList, {.title = "DECA", .focus = "oBrowse"});
   }
   Browse& browse() { return *GetList.get<Browse>("oBrowse"); }
+
+  // The cell opened with Enter and emptied, in the window made active as on a desktop; null
+  // when it did not open.
+  QLineEdit* openEmptied(Driver& d, int row, int column) {
+    auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
+    view->window()->activateWindow();
+    QCoreApplication::processEvents();
+    d.pick("oBrowse", row, column);
+    d.key(Key::Enter);
+    auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    if (edit) {
+      edit->selectAll();
+      edit->del();
+    }
+    return edit;
+  }
 };
 
 TEST(ToolkitBrowse, RowsInEachOrderAndUnderAFilter) {
@@ -376,14 +397,8 @@ TEST(ToolkitBrowse, AnOpenCellKeepsItsTextWhileTheWindowIsAway) {
     Fixture f;
     f.run(screen, [&](Driver& d) {
       auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
-      view->window()->activateWindow();
-      QCoreApplication::processEvents();
-      d.pick("oBrowse", 0, 2);
-      d.key(Key::Enter);
-      auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+      QLineEdit* edit = f.openEmptied(d, 0, 2);
       ASSERT_TRUE(edit);
-      edit->selectAll();
-      edit->del();
       d.type("1");
       way.interrupt(view->window());
       ASSERT_EQ(view->indexWidget(view->currentIndex()), edit);
@@ -396,6 +411,122 @@ TEST(ToolkitBrowse, AnOpenCellKeepsItsTextWhileTheWindowIsAway) {
     });
     EXPECT_EQ(f.a->getNumber("IZNOS"), 15000);
     EXPECT_EQ(f.edited, 1);
+  }
+}
+
+// However an open cell is left or its window closed, what it holds is written as a click
+// elsewhere writes it; a text its field cannot hold is refused with one box, and the cell stays
+// open on its row with the text and the focus (the window too, unless the program closes it).
+TEST(ToolkitBrowse, AnOpenCellIsWrittenOrRefusedHoweverItIsLeft) {
+  const auto clickCell = [](QTableView* view, int row) {
+    view->setFocus(Qt::MouseFocusReason);  // as the press gives it
+    const QPoint at = view->visualRect(view->model()->index(row, 2)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &e);
+    }
+  };
+  const struct {
+    const char* how;
+    std::function<void(Driver&, Fixture&)> leave;
+    bool closes;  // the window closes with a text that fits
+  } ways[] = {
+      {"a click on another row",
+       [&](Driver& d, Fixture&) {
+         clickCell(qobject_cast<QTableView*>(d.widget("oBrowse")), 2);
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+       },
+       false},
+      {"Tab", [](Driver& d, Fixture&) { d.key(Key::Tab); }, false},
+      {"Down",
+       [](Driver&, Fixture&) {
+         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+         QApplication::sendEvent(QApplication::focusWidget(), &down);
+       },
+       false},
+      {"a click on Exit", [](Driver& d, Fixture&) { d.click("exit"); }, true},
+      {"Exit pressed without a focus change", [](Driver& d, Fixture&) { d.press("exit"); }, true},
+      {"the close box", [](Driver& d, Fixture&) { d.closeWindow(); }, true},
+      {"event 6", [](Driver&, Fixture& f) { DC_READGUIEVENT(6, f.GetList); }, true},
+  };
+  const struct {
+    const char* typed;
+    int64_t stored;  // cents in row 0 afterwards; -1: refused
+  } texts[] = {{"99", 9900}, {"1,50,0", -1}};
+  for (const auto& way : ways) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(way.how) + " with " + t.typed);
+      const bool refused = t.stored < 0;
+      test::FocusTakingScreen screen;
+      Fixture f;
+      f.GetList.toolBar("bar", {11, 0, 20, 2}).button("exit", 10, "Exit", [&f] {
+        DC_READGUIEVENT(6, f.GetList);
+      });
+      bool openAfter = false;
+      f.run(screen, [&](Driver& d) {
+        auto* view = qobject_cast<QTableView*>(d.widget("oBrowse"));
+        const auto cellEdit = [view] {
+          return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        };
+        QLineEdit* edit = f.openEmptied(d, 0, 2);
+        ASSERT_TRUE(edit);
+        d.type(t.typed);
+        way.leave(d, f);
+        openAfter = d.isOpen();
+        if (!refused || !openAfter) return;
+        // Kept for correction on its own row, the focus back in it.
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_EQ(f.a->recNo(), 1u);
+        ASSERT_EQ(cellEdit(), edit);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), t.typed);
+        edit->selectAll();
+        edit->del();
+        d.type("75");
+        d.key(Key::Enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_FALSE(cellEdit());
+        EXPECT_EQ(d.cell("oBrowse", 0, 2), "75.00");
+      });
+      const bool programCloses = std::string(way.how) == "event 6";
+      EXPECT_EQ(openAfter, !((way.closes && !refused) || programCloses));
+      EXPECT_EQ(screen.callsOf("error").size(), refused ? 1u : 0u);
+      f.a->goTo(1);
+      const int64_t expected = !refused ? t.stored : programCloses ? 10000 : 7500;
+      EXPECT_EQ(f.a->getNumber("IZNOS"), expected);
+      f.a->goTo(3);
+      EXPECT_EQ(f.a->getNumber("IZNOS"), 2500);  // the row clicked or moved to is untouched
+    }
+  }
+}
+
+// A date emptied in its cell is written however the cell is left, as an entry writes it.
+TEST(ToolkitBrowse, AnEmptiedDateCellIsWritten) {
+  const struct {
+    const char* how;
+    std::function<void(Driver&)> leave;
+  } ways[] = {
+      {"Enter", [](Driver& d) { d.key(Key::Enter); }},
+      {"Tab", [](Driver& d) { d.key(Key::Tab); }},
+      {"a click on another row", [](Driver& d) { d.pick("oBrowse", 2, 3); }},
+      {"the close box", [](Driver& d) { d.closeWindow(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ScriptedScreen screen;
+    Fixture f(OpenMode::Exclusive, true, true);
+    f.run(screen, [&](Driver& d) {
+      ASSERT_TRUE(f.openEmptied(d, 0, 3));
+      way.leave(d);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    });
+    EXPECT_TRUE(screen.callsOf("error").empty());
+    f.a->goTo(1);
+    EXPECT_TRUE(f.a->getDate("DATUM").empty());
+    f.a->goTo(3);
+    EXPECT_EQ(f.a->getDate("DATUM"), *Date::fromYmd(2026, 3, 1));
   }
 }
 

@@ -5,11 +5,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QApplication>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <exception>
 
 #include "platform/toolkit/guard.h"
@@ -30,16 +33,35 @@ bool rightAligned(const BrowseColumn& c) {
   return c.field && c.field->type().kind == FieldKind::Number;
 }
 
+constexpr const char* kCellEditor = "kiravCellEditor";
+
+// The editor of the cell open for entry, or null.
+QLineEdit* openCell(const QAbstractItemView* view) {
+  auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+  return edit && edit->property(kCellEditor).toBool() ? edit : nullptr;
+}
+
+// The field cannot hold the text of the cell; `why` says why.
+bool cannotHold(const QLineEdit* edit, QString* why = nullptr) {
+  const auto* v = dynamic_cast<const EntryValidator*>(edit->validator());
+  QString text = edit->text();
+  int pos = edit->cursorPosition();
+  if (!v || v->validate(text, pos) == QValidator::Acceptable) return false;
+  if (why) *why = v->reason();
+  return true;
+}
+
 class CellDelegate : public QStyledItemDelegate {
  public:
-  CellDelegate(Browse& desc, QObject* parent) : QStyledItemDelegate(parent), desc_(desc) {}
+  CellDelegate(Browse& desc, QAbstractItemView* view)
+      : QStyledItemDelegate(view), desc_(desc), view_(view) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
     const BrowseColumn& c = desc_.columns[static_cast<size_t>(index.column())];
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(desc_.name + "_cell");
-    edit->setProperty("kiravCellEditor", true);
+    edit->setProperty(kCellEditor, true);
     prepareLineEdit(edit, c.field->type(), {});
     return edit;
   }
@@ -53,48 +75,125 @@ class CellDelegate : public QStyledItemDelegate {
 
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
-    const QString text = static_cast<QLineEdit*>(editor)->text();
-    // A cell left holding the text refused at Enter is given up, as with Esc: the refusal was
-    // said once already.
-    if (const QVariant refused = editor->property(kRefused);
-        refused.isValid() && refused.toString() == text)
-      return;
-    model->setData(index, text, Qt::EditRole);
+    // A cell left holding the text refused already is given up, as with Esc: the refusal was
+    // said once.
+    if (givenUp(static_cast<QLineEdit*>(editor))) return;
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
   }
 
-  // Enter on what the field cannot hold says why and keeps the cell open with the text for
-  // correction, as an entry does; Qt's delegate would swallow the key without a word.
+  // Leaves the open cell as a click elsewhere does: what its field can hold is written (an
+  // emptied date too) and the cell closes, `hint` saying where the cursor goes then. A text it
+  // cannot hold is refused with one box and, unless the window is closing, the cell stays open
+  // with the text and the focus back in it (false); left again with that text, the edit is
+  // given up.
+  bool leave(QLineEdit* edit, bool closing, EndEditHint hint = NoHint) {
+    QString why;
+    const bool refused = cannotHold(edit, &why);
+    if (refused && !givenUp(edit)) {
+      if (pending_ == edit) pending_ = nullptr;  // this is its refusal
+      refuse(edit, why);
+      if (!closing) {
+        if (openCell(view_) == edit) edit->setFocus(Qt::OtherFocusReason);
+        return false;
+      }
+    } else if (!refused) {
+      emit commitData(edit);
+    }
+    if (openCell(view_) == edit) emit closeEditor(edit, hint);
+    return true;
+  }
+
+  // The focus went elsewhere by a click or a move: a text the field cannot hold is refused
+  // once that move has finished (shown in the middle of a click, the box would swallow its
+  // release), and the cell stays open meanwhile. True when the cell waits for that.
+  bool left(QLineEdit* edit) {
+    if (leaveable(edit)) return false;
+    if (pending_ == edit) return true;
+    pending_ = edit;
+    later(edit, [this](QLineEdit* edit) {
+      // An action started by the same click may have refused it already.
+      if (pending_ != edit) return;
+      pending_ = nullptr;
+      leave(edit, false);
+    });
+    return true;
+  }
+
+  // Qt's delegate would close a cell holding what its field cannot hold without a word, and one
+  // whose date was emptied without writing it: the cell is left by the same rule however it is.
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* edit = qobject_cast<QLineEdit*>(object);
-    const auto* v = edit ? dynamic_cast<const EntryValidator*>(edit->validator()) : nullptr;
+    if (!edit) return QStyledItemDelegate::eventFilter(object, event);
     // A box (the refusal's too), a menu or another window taking the focus is no leaving: Qt's
     // delegate would write and close the cell; it stays open with its text and caret.
-    if (edit && focusLent(event)) return false;
-    if (v && event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      QString text = edit->text();
-      int pos = edit->cursorPosition();
-      if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-          v->validate(text, pos) != QValidator::Acceptable) {
-        edit->setProperty(kRefused, edit->text());
-        showRefusal(v->reason());
-        return true;
-      }
+    if (focusLent(event)) return false;
+    if (event->type() == QEvent::FocusOut) {
+      if (!left(edit)) leave(edit, false);
+      return false;
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // Refused at Enter as often as it is pressed, the text kept for correction, as an entry
+        // does; else written once the cell has taken the key.
+        if (QString why; cannotHold(edit, &why)) {
+          refuse(edit, why);
+          return true;
+        }
+        later(edit, [this](QLineEdit* edit) { leave(edit, false); });
+        return false;
+      case Qt::Key_Tab:
+        leave(edit, false, EditNextItem);
+        return true;
+      case Qt::Key_Backtab:
+        leave(edit, false, EditPreviousItem);
+        return true;
+      default:
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
   }
 
  private:
   static constexpr const char* kRefused = "kiravRefusedText";
+
+  // Leaving would not be refused: the text fits, or its refusal was said already.
+  static bool leaveable(const QLineEdit* edit) { return !cannotHold(edit) || givenUp(edit); }
+
+  static bool givenUp(const QLineEdit* edit) {
+    const QVariant refused = edit->property(kRefused);
+    return refused.isValid() && refused.toString() == edit->text();
+  }
+
+  // Runs `step` on the cell from the event loop, if it is still open then.
+  void later(QLineEdit* edit, std::function<void(QLineEdit*)> step) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, edit = QPointer<QLineEdit>(edit), step = std::move(step)] {
+          if (edit && openCell(view_) == edit) step(edit);
+        },
+        Qt::QueuedConnection);
+  }
+
+  static void refuse(QLineEdit* edit, const QString& why) {
+    edit->setProperty(kRefused, edit->text());
+    showRefusal(why);
+  }
+
   Browse& desc_;
+  QAbstractItemView* view_;
+  QPointer<QLineEdit> pending_;  // left with a refused text; its refusal is still to be shown
 };
 
 // The view never picks a row by itself: focus arriving with no cursor row (the record stands
 // at the end position, or on a record not in view) leaves the record where the program put it
-// until the user chooses a row.
+// until the user chooses a row. A move of the cursor leaves the open cell first; while the cell
+// holds a text its field cannot hold, the cursor stays on its row.
 class BrowseView : public QTableView {
  public:
   using QTableView::QTableView;
+
+  CellDelegate* cells() const { return static_cast<CellDelegate*>(itemDelegate()); }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -105,6 +204,48 @@ class BrowseView : public QTableView {
     QAbstractScrollArea::focusInEvent(event);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->update();
+  }
+
+  // Keys the cell does not take (Up, Down, the pages) reach the view.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (QLineEdit* edit = openCell(this); edit && movesCursor(event->key()) &&
+                                          !cells()->leave(edit, false))
+      return;
+    QTableView::keyPressEvent(event);
+  }
+
+  // The click took the focus from the cell, whose refusal follows.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!held()) QTableView::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!held()) QTableView::mouseReleaseEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (!held()) QTableView::mouseDoubleClickEvent(event);
+  }
+
+ private:
+  static bool movesCursor(int key) {
+    switch (key) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The open cell holds a text to be refused: it is not left.
+  bool held() {
+    QLineEdit* edit = openCell(this);
+    return edit && cells()->left(edit);
   }
 };
 
@@ -403,6 +544,11 @@ void BrowseWidget::highlight(int row) {
 }
 
 void BrowseWidget::focusView() { view_->setFocus(Qt::OtherFocusReason); }
+
+bool BrowseWidget::leaveCell(bool closing) {
+  QLineEdit* edit = openCell(view_);
+  return !edit || static_cast<BrowseView*>(view_)->cells()->leave(edit, closing);
+}
 
 bool BrowseWidget::enter() {
   const QModelIndex idx = view_->currentIndex();

@@ -4,10 +4,12 @@
 // rows Qt asks to paint, a screenful at a time. The cursor and the source's current record
 // move together both ways, and the highlighted row is always the cursor row, whoever moved
 // either (mouse, keys, code, or an assistive tool through the accessibility interface).
-// Footers (two lines) are computed at each redisplay. A cell whose text is refused at Enter
-// stays open with the text for correction; left unchanged, its edit is given up as with Esc.
-// An open cell stays open, text and caret as they were, while a box, a menu or another window
-// has the focus.
+// Footers (two lines) are computed at each redisplay. An open cell is written when it is left
+// (Enter, Tab, a move of the cursor, a click elsewhere, and by the window before an action and
+// at its close). A text its field cannot hold is refused then with one box, and the cell stays
+// open on its row with the text and the focus for correction; left again unchanged, its edit
+// is given up as with Esc (at Enter it is refused again). An open cell stays open, text and
+// caret as they were, while a box, a menu or another window has the focus.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>
@@ -57,6 +59,10 @@ class BrowseWidget : public QWidget {
   void refreshAll();
   void refreshCurrent();
   void focusView();
+  // Leaves the open cell as a click elsewhere would: what its field can hold is written and the
+  // cell closes. False when its text was refused (one box; the cell stays open with the text
+  // and the focus). Closing, a refused text is said and then given up.
+  bool leaveCell(bool closing = false);
   // Enter on the browse: opens the cell for entry or activates the row. False when the
   // browse has nothing bound to Enter.
   bool enter();

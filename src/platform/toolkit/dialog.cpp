@@ -434,6 +434,13 @@ bool ListDialog::commitEntries() {
       }
     }
   }
+  // An open cell of a browse is left as a click elsewhere leaves it.
+  for (const auto& ep : list_.elements()) {
+    if (!ok && !closing_) break;
+    if (ep->kind != Kind::Browse) continue;
+    BrowseWidget* b = static_cast<Browse&>(*ep).live;
+    if (b && !b->leaveCell(closing_)) ok = false;
+  }
   for (ComboState& c : combos_) {
     if (c.desc->pick || !c.box->isEditable()) continue;
     const QString typed = c.box->currentText();

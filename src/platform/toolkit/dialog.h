@@ -4,10 +4,12 @@
 // gives it to the test's driver (scripted). The running window keeps hot keys, the message
 // line and the entries' writes (an entry writes when it is left or at Enter; what its field
 // cannot hold is refused then with one box, the typed text kept and the focus back in it, also
-// at the window's close box). A box, a menu or another window taking the focus leaves the entry
-// in place: what fits is written, its text and caret stay. Enter in an entry or on a closed
-// combo moves to the next entry or combo; the wheel turns only a combo that has the focus.
-// DC_GETREFRESH redisplays it from the data and DC_READGUIEVENT(6) closes it.
+// at the window's close box). A browse's open cell is left, written or refused the same way,
+// before an action runs and when the window closes (Exit, the close box, event 6). A box, a
+// menu or another window taking the focus leaves the entry in place: what fits is written, its
+// text and caret stay. Enter in an entry or on a closed combo moves to the next entry or combo;
+// the wheel turns only a combo that has the focus. DC_GETREFRESH redisplays it from the data
+// and DC_READGUIEVENT(6) closes it.
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
@@ -64,7 +66,8 @@ class ListDialog : public QDialog {
   void refresh();
   // DC_READGUIEVENT(6): closes the window.
   void exitEvent();
-  // Writes every changed entry to its binding. False when one was refused (shown).
+  // Writes every changed entry, and a browse's open cell, to its binding. False when one was
+  // refused (shown).
   bool commitEntries();
   // Shows a text in the message line (nothing when the window has none), on one line: the
   // lines of a two-line text (";" or a line break between them) joined by " - ".
