@@ -251,6 +251,12 @@ class BrowseView : public QTableView {
 
 }  // namespace
 
+bool isCellEditor(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->property(kCellEditor).toBool()) return true;
+  return false;
+}
+
 BrowseModel::BrowseModel(Browse& desc, QObject* parent)
     : QAbstractTableModel(parent), desc_(desc) {}
 

@@ -23,6 +23,9 @@ class QLabel;
 
 namespace kirav::toolkit {
 
+// The widget is a browse's open cell or lies in one: the cell takes its own keys.
+bool isCellEditor(const QWidget* w);
+
 class BrowseModel : public QAbstractTableModel {
  public:
   explicit BrowseModel(Browse& desc, QObject* parent);

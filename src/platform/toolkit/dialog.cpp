@@ -62,12 +62,6 @@ Key keyOf(const QKeyEvent* k) {
 
 QString colorCss(const QColor& c) { return c.name(QColor::HexRgb); }
 
-bool isCellEditor(const QWidget* w) {
-  for (; w; w = w->parentWidget())
-    if (w->property("kiravCellEditor").toBool()) return true;
-  return false;
-}
-
 // The text an entry shows its binding's value in.
 QString bindingText(const Entry& e) {
   const FieldType type = e.binding->type();
